@@ -5,40 +5,102 @@
 #include "recordset.h"
 #include "utilidades.h"
 
+namespace ast {
+
 namespace {
 
-std::optional<MonedaCuenta> Falta(QString* error, const QString& texto) {
+QString SinCerosIzquierda(const QString& moneda) {
+    QString t = moneda.trimmed();
+    while (t.startsWith('0')) t.remove(0, 1);
+    return t;
+}
+
+void Decir(QString* error, const QString& texto) {
     if (error) *error = texto;
-    return std::nullopt;
 }
 
 } // namespace
 
-std::optional<MonedaCuenta> MonedaDeCuenta(ConexionDatos& c, const QString& cuenta, const QDateTime& momento,
-                                           QString* error) {
-    const MonedaCuenta pesos{QStringLiteral("   1"), Moneda::DesdeEntero(1), false};
-    auto rs = c.AbrirRecordset("SELECT MONEDA FROM MA_CUENTAS WHERE CODIGO = ?", {cuenta.trimmed()});
-    if (rs->Fin()) return pesos;
-    const QString codigo = rs->Texto("MONEDA").trimmed();
-    rs.reset();
-    if (codigo.isEmpty()) return pesos;
-    bool ok = false;
-    const int numero = codigo.toInt(&ok);
-    if (!ok || numero < 0)
-        return Falta(error, QString::fromUtf8("la cuenta %1 tiene guardada la moneda '%2', que no es un código de moneda")
-                                .arg(cuenta.trimmed(), codigo));
-    if (numero <= 1) return pesos;
-
-    const QString moneda = Utilidades::FormatoCodigo(QString::number(numero), 4);
-    const QString cuando = momento.toString("dd/MM/yyyy");
-    auto filas = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= ? ORDER BY FECHA_HORA DESC, ID DESC",
-                                  {momento});
-    for (; !filas->Fin(); filas->Siguiente()) {
-        // A currency the table has no column for has no rate at all.
-        if (!filas->TieneCampo("MONEDA" + QString::number(numero))) break;
-        const QVariant tasa = ast::ColumnaCotizacion(*filas, moneda);
-        if (!tasa.isNull()) return MonedaCuenta{moneda, Moneda::DesdeVariant(tasa), true};
-    }
-    return Falta(error, QString::fromUtf8("no hay cotización de la moneda %1 al %2 ni antes para la cuenta %3")
-                            .arg(QString::number(numero), cuando, cuenta.trimmed()));
+bool EsMonedaPesos(const QString& moneda) {
+    const QString t = SinCerosIzquierda(moneda);
+    return t.isEmpty() || t == "1";
 }
+
+QString SqlEsMonedaPesos(const QString& columna) {
+    return "LTRIM(COALESCE(TRIM(" + columna + "), ''), '0') IN ('', '1')";
+}
+
+QString SqlTotalEnPesos(const QString& cabecera) {
+    const QString h = cabecera + ".";
+    return "CASE WHEN " + SqlEsMonedaPesos(h + "MONEDA") + " THEN " + h +
+           "IMPORTE ELSE ABS((SELECT e.IMPORTE FROM MV_ASIENTOS e WHERE e.TC = " + h + "TC AND e.SUCURSAL = " + h +
+           "SUCURSAL AND e.NUMERO = " + h + "NUMERO AND e.LETRA = " + h + "LETRA AND e.CUENTA = " + h +
+           "CUENTA ORDER BY e.SECUENCIA, e.ID LIMIT 1)) END";
+}
+
+std::optional<Moneda> CotizacionVigente(ConexionDatos& c, const QString& moneda, const QDateTime& momento,
+                                        QString* error) {
+    if (EsMonedaPesos(moneda)) return Moneda::DesdeEntero(1);
+    const QString codigo = SinCerosIzquierda(moneda);
+    const QString columna = "MONEDA" + codigo.toUpper();
+    const QString cuando = momento.toString("dd/MM/yyyy HH:mm");
+    bool existe = false;
+    if (ConexionDatos::NombreValido(columna))
+        for (const InfoColumna& col : c.Columnas("TA_COTIZACION"))
+            if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
+    if (!existe) {
+        Decir(error, QString::fromUtf8("La tabla de cotizaciones no tiene la moneda %1: no hay cotización vigente "
+                                       "al %2")
+                         .arg(moneda.trimmed(), cuando));
+        return std::nullopt;
+    }
+    // The rows that carry a rate for the currency, newest first; a stored
+    // text that reads as no number (SQLite) is passed over as no rate.
+    auto rs = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= ? AND " + columna +
+                                   " IS NOT NULL AND " + columna + " <> 0 ORDER BY FECHA_HORA DESC, ID DESC",
+                               {momento});
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const QVariant v = ColumnaCotizacion(*rs, codigo);
+        if (v.isNull()) continue;
+        try {
+            const Moneda m = Moneda::DesdeVariant(v);
+            if (m > Moneda()) return m;
+        } catch (const std::exception&) {
+            // no number: no rate
+        }
+    }
+    Decir(error, QString::fromUtf8("No hay cotización de la moneda %1 al %2 ni antes: cárguela en la tabla de "
+                                   "cotizaciones y vuelva a intentarlo")
+                     .arg(moneda.trimmed(), cuando));
+    return std::nullopt;
+}
+
+std::optional<MonedaCuenta> MonedaDeCuenta(ConexionDatos& c, const QString& cuenta, const QDateTime& momento,
+                                           QString* error, bool faltanteEnPesos) {
+    auto rs = c.AbrirRecordset("SELECT MONEDA FROM MA_CUENTAS WHERE CODIGO = ?", {cuenta.trimmed()});
+    if (rs->Fin() && faltanteEnPesos) return MonedaCuenta{Utilidades::FormatoCodigo("1", 4), Moneda::DesdeEntero(1), false};
+    if (rs->Fin()) {
+        Decir(error, QString::fromUtf8("La cuenta %1 no existe en el plan de cuentas").arg(cuenta.trimmed()));
+        return std::nullopt;
+    }
+    const QString moneda = Utilidades::ValorNoNulo(rs->Valor("MONEDA"));
+    rs.reset();
+    MonedaCuenta r;
+    if (EsMonedaPesos(moneda)) {
+        r.moneda = Utilidades::FormatoCodigo("1", 4);
+        r.cotizacion = Moneda::DesdeEntero(1);
+        return r;
+    }
+    QString motivo;
+    const auto cotizacion = CotizacionVigente(c, moneda, momento, &motivo);
+    if (!cotizacion) {
+        Decir(error, QString::fromUtf8("La cuenta %1 está en la moneda %2. %3").arg(cuenta.trimmed(), moneda.trimmed(), motivo));
+        return std::nullopt;
+    }
+    r.moneda = Utilidades::FormatoCodigo(SinCerosIzquierda(moneda), 4);
+    r.cotizacion = *cotizacion;
+    r.extranjera = true;
+    return r;
+}
+
+} // namespace ast

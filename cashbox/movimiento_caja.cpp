@@ -135,13 +135,13 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     const QString unidad = CortarTexto(m.unidadNegocio, 4).trimmed();
     // Each account's currency and the rate in force on the movement's day,
     // read before anything is locked.
-    MonedaCuenta monedas[2];
+    ast::MonedaCuenta monedas[2];
     try {
         const QDateTime momento(m.fecha, QTime(23, 59, 59, 999));
         const QString cuentas[2] = {m.cuenta.trimmed(), m.cuentaContra.trimmed()};
         for (int i = 0; i < 2; ++i) {
             QString motivo;
-            const auto leida = MonedaDeCuenta(c, cuentas[i], momento, &motivo);
+            const auto leida = ast::MonedaDeCuenta(c, cuentas[i], momento, &motivo);
             if (!leida) {
                 r.mensaje = QString::fromUtf8("No se grabó el gasto: %1.").arg(motivo);
                 r.estilo = Estilo::Critico;

@@ -87,6 +87,12 @@ std::optional<ValorIlegible> MarcaIlegible(const QVariant& marca) {
     const int barra = t.indexOf(u'|');
     QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
     if (valor.size() > 40) valor = CortarTexto(valor, 37) + "...";
+    // 'falta': a voucher in another currency whose entry has no line of its
+    // account, so no total in pesos to read.
+    if (valor == "falta")
+        return ValorIlegible(barra < 0 ? t : t.left(barra), valor,
+                             QString::fromUtf8("no existe: el comprobante en otra moneda no tiene renglón de asiento "
+                                               "de su cuenta"));
     return ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número"));
 }
 

@@ -27,7 +27,8 @@ private:
 };
 
 // The balance views' mark of an amount they could not read, "columna|valor"
-// (the column alone for a NULL): what it names, or nothing for no mark.
+// (the column alone for a NULL; "columna|falta" for an entry line that is
+// not there): what it names, or nothing for no mark.
 std::optional<ValorIlegible> MarcaIlegible(const QVariant& marca);
 
 // NULL, and a blank text, is 0. A number within the money range

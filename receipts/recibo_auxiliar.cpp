@@ -6,6 +6,7 @@
 #include "configuracion.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "moneda_cuenta.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "texto_entero.h"
@@ -256,12 +257,14 @@ private:
         // is in V_TA_CPTE (a purchase order is not).
         const QString sistema = c_.BuscarValor("V_TA_CPTE", a.t, "SISTEMA", "CODIGO").toString().trimmed();
         const QString tabla = Igual(sistema, "COMPRAS") || EsPago(tc_) ? "C_MV_CPTE" : "V_MV_CPTE";
+        // The document's total in pesos, the currency of what is applied to
+        // it: a voucher in another currency keeps its own on the header.
+        const QString cabecera = "SELECT c.FECHA, " + ast::SqlTotalEnPesos("c") + " AS IMPORTE FROM " + tabla +
+                                 " c WHERE c.TC = ? AND c.IDCOMPROBANTE = ?";
         if (layout_ == 1) {
             QVariantList v{a.t, snl};
             const QString k = CondCuenta(v);
-            hallado = primera("SELECT FECHA, IMPORTE FROM " + tabla + " WHERE TC = ? AND IDCOMPROBANTE = ?" + k +
-                                  " ORDER BY ID",
-                              v, "FECHA", "IMPORTE");
+            hallado = primera(cabecera + k + " ORDER BY c.ID", v, "FECHA", "IMPORTE");
             if (!hallado) {
                 QVariantList w{a.t, a.s, a.n, a.l};
                 const QString kw = CondCuenta(w);
@@ -273,9 +276,7 @@ private:
         } else {
             QVariantList v{a.t, snl};
             const QString k = CondCuenta(v);
-            hallado = primera("SELECT FECHA, IMPORTE FROM " + tabla + " WHERE TC = ? AND IDCOMPROBANTE = ?" + k +
-                                  " ORDER BY ID",
-                              v, "FECHA", "IMPORTE");
+            hallado = primera(cabecera + k + " ORDER BY c.ID", v, "FECHA", "IMPORTE");
             if (!hallado) {
                 QVariantList w{a.t, a.s, a.n, a.l};
                 const QString kw = CondCuenta(w);

@@ -335,11 +335,11 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             }
             if (!monedas.contains(cuenta)) {
                 QString motivo;
-                const auto m = MonedaDeCuenta(c_, cuenta, momento, &motivo);
+                const auto m = ast::MonedaDeCuenta(c_, cuenta, momento, &motivo, true);
                 if (!m) throw InformeRehusado(motivo);
                 monedas.insert(cuenta, *m);
             }
-            const MonedaCuenta& m = monedas[cuenta];
+            const ast::MonedaCuenta& m = monedas[cuenta];
             totalBilletes += m.extranjera ? valor.Multiplicar(m.cotizacion, Redondeo::MitadPar) : valor;
         }
     }

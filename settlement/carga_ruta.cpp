@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -132,6 +133,9 @@ void ExigirCabecera(const QVariant& cabecera, const QString& documento) {
 // load reads it or refused by name.
 struct LecturaDocumento {
     Moneda pagado;
+    // What is left, to the cent (half away from zero) as the balance views
+    // round it: the figure shown, proposed and collected.
+    Moneda saldo;
     bool hayRenglones = false;
     Cantidad bl, kg;
 };
@@ -144,6 +148,7 @@ LecturaDocumento LeerDocumento(const Recordset& rs, const QString& documento, co
     LecturaDocumento l;
     const QVariant pago = rs.Valor("PAGO");
     l.pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
+    l.saldo = (importe - l.pagado).Redondear(2, Redondeo::MitadArriba);
     l.hayRenglones = rs.Valor("CANT_RENGLONES").toLongLong() > 0;
     l.bl = CantidadDe(rs.Valor("CANT_BL"), SqlRuta::kCantBl, documento);
     l.kg = CantidadDe(rs.Valor("CANT_KG"), SqlRuta::kCantKg, documento);
@@ -373,48 +378,57 @@ int CargaRuta::VerificaVendedor() {
     }
 
     int hechas = 0;
-    for (Pendiente f : facturas) {
-        if (cancelado_ || !falla_.isEmpty()) break;
-        try {
-            QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
-            for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
-                if (intento > 0) { // something changed: start from what is pending now
-                    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, f);
-                    if (!resto) break;
-                    f.importe = *resto;
+    // A receipt of exactly a proforma's balance goes to that proforma, over
+    // every proforma of the day, before any receipt is applied in part: a
+    // receipt for the day's second proforma is not split onto the first.
+    QSet<int> servidas;
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        for (int k = 0; k < facturas.size(); ++k) {
+            if (cancelado_ || !falla_.isEmpty()) break;
+            if (servidas.contains(k)) continue;
+            Pendiente f = facturas[k];
+            try {
+                QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
+                for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
+                    if (intento > 0) { // something changed: start from what is pending now
+                        const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, f);
+                        if (!resto) break;
+                        f.importe = *resto;
+                    }
+                    const auto recibo = BuscarRecibo(f, intento == 0 ? &deLaCuenta : nullptr, pasada == 0);
+                    if (!recibo) break;
+                    if (Mostrar("Aplicando " + recibo->tc + " " + recibo->idComprobante + " a " + f.tc + " " +
+                                f.idComprobante))
+                        break;
+                    // Each application is a unit of its own: one that met another
+                    // station's lock rolls back and waits, within the load's bound.
+                    Aplicacion hecha = Aplicacion::Cambio;
+                    // Not applied: the load stops and says so; the receipt stays
+                    // pending for the next load (no error row).
+                    c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
+                    if (hecha == Aplicacion::Hecha) {
+                        ++hechas;
+                        servidas.insert(k);
+                        deLaCuenta.removeIf([&](const Pendiente& r) {
+                            return r.tc == recibo->tc && r.idComprobante == recibo->idComprobante;
+                        });
+                        break;
+                    }
                 }
-                const auto recibo = BuscarRecibo(f, intento == 0 ? &deLaCuenta : nullptr);
-                if (!recibo) break;
-                if (Mostrar("Aplicando " + recibo->tc + " " + recibo->idComprobante + " a " + f.tc + " " +
-                            f.idComprobante))
-                    break;
-                // Each application is a unit of its own: one that met another
-                // station's lock rolls back and waits, within the load's bound.
-                Aplicacion hecha = Aplicacion::Cambio;
-                // Not applied: the load stops and says so; the receipt stays
-                // pending for the next load (no error row).
-                c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
-                if (hecha == Aplicacion::Hecha) {
-                    ++hechas;
-                    deLaCuenta.removeIf([&](const Pendiente& r) {
-                        return r.tc == recibo->tc && r.idComprobante == recibo->idComprobante;
-                    });
-                    break;
-                }
+            } catch (const DocumentoIlegible& e) {
+                AnotarIlegible(e.texto);
+                break;
+            } catch (const std::exception& e) {
+                AnotarFalla(e, QString::fromUtf8("se aplicaban las cobranzas pendientes a las facturas proforma"));
+                break;
             }
-        } catch (const DocumentoIlegible& e) {
-            AnotarIlegible(e.texto);
-            break;
-        } catch (const std::exception& e) {
-            AnotarFalla(e, QString::fromUtf8("se aplicaban las cobranzas pendientes a las facturas proforma"));
-            break;
         }
     }
     return hechas;
 }
 
 std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& factura,
-                                                            const QVector<Pendiente>* leidos) {
+                                                            const QVector<Pendiente>* leidos, bool soloExacto) {
     QVector<Pendiente> recibos;
     if (leidos)
         recibos = *leidos;
@@ -429,18 +443,20 @@ std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& fac
     // none, the first one that fits inside it. Never one larger than it.
     for (const Pendiente& r : recibos)
         if (r.importe == factura.importe) return r;
+    if (soloExacto) return std::nullopt;
     for (const Pendiente& r : recibos)
         if (r.importe > Moneda() && r.importe <= factura.importe) return r;
     return std::nullopt;
 }
 
-std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente& p) {
+std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente& p, Moneda* exacto) {
     std::optional<Moneda> r;
     Leer(c_, sql, {p.tc, p.idComprobante, p.cuenta}, [&](const QSqlQuery& q) {
         if (r) return;
         ExigirSaldoLegible(q.value(1), NombreDocumento(p.tc, p.idComprobante, p.cuenta));
-        r = ImporteDe(q.value(0), "IMPORTE de " + sql.section("FROM ", 1, 1).section(' ', 0, 0),
-                      NombreDocumento(p.tc, p.idComprobante, p.cuenta));
+        const QString vista = sql.section("FROM ", 1, 1).section(' ', 0, 0);
+        r = ImporteDe(q.value(0), "IMPORTE de " + vista, NombreDocumento(p.tc, p.idComprobante, p.cuenta));
+        if (exacto) *exacto = ImporteDe(q.value(2), "TOTAL de " + vista, NombreDocumento(p.tc, p.idComprobante, p.cuenta));
     });
     return r;
 }
@@ -455,14 +471,19 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
         Leer(c_, sql, {recibo.tc, recibo.idComprobante}, [](const QSqlQuery&) {});
     }
     // Under the locks: both must still be pending as they were found.
-    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, factura);
-    const auto disponible = PendienteDe(SqlRuta::PendienteCreditoLegible, recibo);
+    Moneda restoExacto, disponibleExacto;
+    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, factura, &restoExacto);
+    const auto disponible = PendienteDe(SqlRuta::PendienteCreditoLegible, recibo, &disponibleExacto);
     if (!resto || !disponible || *resto != factura.importe || *disponible != recibo.importe ||
         recibo.importe > *resto)
         return Aplicacion::Cambio;
+    // The balances as stored, not rounded to the cent: the receipt's whole
+    // remainder is applied as it stands, never more than the invoice's, so
+    // neither keeps a fraction of a cent.
+    const Moneda aplicado = std::min(restoExacto, disponibleExacto);
     c_.Ejecutar(SqlRuta::InsertarAplicacion,
                 {factura.cuenta, recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc,
-                 factura.sucursal, factura.numero, factura.letra, QVariant::fromValue(recibo.importe)});
+                 factura.sucursal, factura.numero, factura.letra, QVariant::fromValue(aplicado)});
     try {
         t.Confirmar();
     } catch (const ErrorBaseDatos& e) {
@@ -515,7 +536,7 @@ bool CargaRuta::RutaLegible() {
                 const LecturaDocumento l = LeerDocumento(*rs, documento, importe);
                 reparto += importe;
                 pagado += l.pagado;
-                saldo += importe - l.pagado;
+                saldo += l.saldo;
                 bl += l.bl;
                 kg += l.kg;
                 break;
@@ -653,7 +674,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
                     fila.fecha = fechaFila;
                     fila.importe = importe;
                     fila.pagado = pagado;
-                    fila.saldo = importe - pagado;
+                    fila.saldo = cant.saldo;
                     if (cant.hayRenglones) {
                         fila.cantBl = cant.bl;
                         fila.cantKg = cant.kg;

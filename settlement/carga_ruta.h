@@ -132,10 +132,13 @@ private:
     // The delivery-note summary's rows, each value read or refused by name.
     QVector<FilaRemito> LeerRemitos();
     // The receipt to apply to an invoice: from `leidos` (the account's
-    // pending receipts read with the day's) when given, else read now.
-    std::optional<Pendiente> BuscarRecibo(const Pendiente& factura, const QVector<Pendiente>* leidos = nullptr);
+    // pending receipts read with the day's) when given, else read now. Only
+    // one of exactly its balance when soloExacto.
+    std::optional<Pendiente> BuscarRecibo(const Pendiente& factura, const QVector<Pendiente>* leidos = nullptr,
+                                          bool soloExacto = false);
     Aplicacion Aplicar(const Pendiente& factura, const Pendiente& recibo);
-    std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p);
+    // What is pending (to the cent); exacto, when given, gets it as stored.
+    std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p, Moneda* exacto = nullptr);
 
     // A step of the load that must not go on without the database: a lost
     // link or another station's lock ends the load (falla_), other errors

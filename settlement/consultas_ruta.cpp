@@ -54,14 +54,19 @@ QString BloquearComprobante(const QString& sqlBloqueo) {
 const QString PendienteDocumento =
     "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
+// The balance as stored, before it is rounded to the cent.
+const QString PendienteExactoDocumento =
+    "SELECT TOTAL - PAGO FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+
 const QString IlegibleDocumento =
     "SELECT ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ? AND ILEGIBLE IS NOT NULL";
 
 const QString PendienteDocumentoLegible =
-    "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+    "SELECT IMPORTE, ILEGIBLE, TOTAL - PAGO FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
 const QString PendienteCreditoLegible =
-    "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+    "SELECT IMPORTE, ILEGIBLE, TOTAL - APLICADO FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ?"
+    " AND CUENTA = ?";
 
 const QString InsertarAplicacion =
     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,"
@@ -81,9 +86,15 @@ QString Ruta(const ConexionDatos& c, bool conVendedor, bool conFecha, bool conPo
         // a total or an application that is no number.
         " (SELECT i.PAGO FROM VE_CPTES_IMPAGOS i WHERE i.CUENTA = a.CUENTA AND i.TC = a.TC"
         "  AND i.SUCURSAL = a.SUCURSAL AND i.NUMERO = a.NUMERO AND i.LETRA = a.LETRA LIMIT 1) AS PAGO,"
+        // A credit note is read through the pending credits' view, with the
+        // same mark.
+        " CASE WHEN a.TC IN ('NC', 'NCFP') THEN"
+        " (SELECT p.ILEGIBLE FROM VE_CPTES_CREDITOS_PENDIENTES p WHERE p.CUENTA = a.CUENTA AND p.TC = a.TC"
+        "  AND p.SUCURSAL = a.SUCURSAL AND p.NUMERO = a.NUMERO AND p.LETRA = a.LETRA"
+        "  AND p.ILEGIBLE IS NOT NULL LIMIT 1) ELSE"
         " (SELECT i.ILEGIBLE FROM VE_CPTES_IMPAGOS i WHERE i.CUENTA = a.CUENTA AND i.TC = a.TC"
         "  AND i.SUCURSAL = a.SUCURSAL AND i.NUMERO = a.NUMERO AND i.LETRA = a.LETRA"
-        "  AND i.ILEGIBLE IS NOT NULL LIMIT 1) AS ILEGIBLE,"
+        "  AND i.ILEGIBLE IS NOT NULL LIMIT 1) END AS ILEGIBLE,"
         // Absent from the unpaid view is paid only when the view had its
         // header to read (same key as the view's).
         " CASE WHEN EXISTS (SELECT 1 FROM V_MV_CPTE h WHERE h.CUENTA = a.CUENTA AND h.TC = a.TC"

@@ -35,12 +35,16 @@ QString BloquearComprobante(const QString& sqlBloqueo);
 // their salesman. Bound: the date, twice.
 extern const QString PorAsignar;
 extern const QString PendienteDocumento;
+// The same balance as stored, not rounded to the cent (the view's TOTAL -
+// PAGO). Bound: type, id, account.
+extern const QString PendienteExactoDocumento;
 // The unpaid view's mark of a document whose balance it cannot read. Bound:
 // type, id, account.
 extern const QString IlegibleDocumento;
 // What is unpaid of a document / unapplied of a credit, with ILEGIBLE, the
 // total or application that is no number ("columna|valor"), NULL when both
-// are read; IMPORTE is then NULL. Bound: type, id, account.
+// are read; IMPORTE is then NULL. The third column is the balance as stored,
+// before it is rounded to the cent. Bound: type, id, account.
 extern const QString PendienteDocumentoLegible;
 extern const QString PendienteCreditoLegible;
 // The automatic application row. Bound: account, receipt type, branch,

@@ -7,7 +7,7 @@
 #include "consultas_ruta.h"
 #include "filas_ruta.h"
 #include "formatos.h"
-#include "importe_moneda.h"
+#include "moneda_cuenta.h"
 #include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -154,6 +154,21 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
         return E::FechaInvalida;
     }
     claveRuta_ = fecha_.toString("dd/MM/yyyy");
+    {
+        // A cash account in another currency: its line carries that currency
+        // and the rate in force when the receipt is made (never one loaded
+        // after the route's day); its amount stays in pesos, as every line.
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QDateTime finDelDia = fecha_.addDays(1).startOfDay().addSecs(-1);
+        QString motivo;
+        const auto moneda = ast::MonedaDeCuenta(c_, cuentaCaja_, std::min(ahora, finDelDia), &motivo);
+        if (!moneda) {
+            mensaje_ = motivo + QString::fromUtf8(": no se graba ninguna cobranza en ella.");
+            return E::SinCuenta;
+        }
+        monedaCaja_ = moneda->moneda;
+        cotizacionCaja_ = moneda->cotizacion;
+    }
     // The entry lines name their origin by the date field's text, as shown.
     textoFecha_ = (d_.textoFecha.isNull() ? d_.fecha : d_.textoFecha).trimmed();
     {
@@ -327,14 +342,6 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const QString tipoReg = TipoRegistro(tipo);
         const QString numeracion = TipoNumeracion(tipo);
 
-        bool sinCotizacion = false;
-        Moneda cotizacion = Moneda::DesdeEntero(-1);
-        int idCotizacion = 0;
-        QString fechaCotizacion = claveRuta_;
-        const Moneda importe =
-            ImporteMoneda(c_, doc.cobrado, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
-        importeLinea = importe;
-
         QString concepto = Utilidades::AjustarAncho(doc.concepto, 100);
         if (concepto.trimmed().isEmpty()) concepto = "Cob. " + doc.tc.trimmed() + " " + doc.IdComprobante();
         const QString comentarios = concepto;
@@ -348,14 +355,21 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // The receipt's writes, with their values: run by the save once its
         // number, entry and the document's balance are read under the locks,
         // and the script of its error row when it does not go through.
-        auto armar = [&](const ast::NumeroComprobante& n, int asiento, Moneda saldo, const Cliente& cliente) {
+        // saldo is the balance as shown (to the cent), exacto the one stored:
+        // the balance collected whole is stored and applied as it stands, so
+        // neither the document nor the receipt keeps a fraction of a cent.
+        auto armar = [&](const ast::NumeroComprobante& n, int asiento, Moneda saldo, Moneda exacto,
+                         const Cliente& cliente) {
+            const Moneda importe = saldo > Moneda() && doc.cobrado == saldo ? exacto : doc.cobrado;
+            importeLinea = importe;
             Sentencias escrituras;
             const QString idRecibo = n.IdComprobante();
             QString detalle = CortarTexto(concepto, 200);
             if (detalle.trimmed().isEmpty())
                 detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
 
-            auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
+            auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto,
+                             const QString& moneda, Moneda cotizacion) {
                 return Campos{{"FECHA", fecha_},
                               {"FECHASUBDIARIO", fecha_},
                               {"MES_OPERATIVO", mes},
@@ -372,8 +386,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                               {"LETRA", n.letra},
                               {"TIPO_REG", tipoReg},
                               {"DETALLE", detalle},
-                              {"MONEDA", kMonedaLocal},
-                              {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
+                              {"MONEDA", moneda},
+                              {"COTIZACION", Importe(cotizacion)},
                               {"USUARIO_LOGEADO", usuarioLogeado},
                               {"IDCAJAS", caja_},
                               {"UNEGOCIO", unidad_},
@@ -385,7 +399,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             };
             // Line 1 is the customer's, read by the route load; line 2 the cash.
             escrituras << Insertar("MV_ASIENTOS",
-                                   {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)});
+                                   {linea(1, doc.cuenta, "H", -importe, kMonedaLocal, Moneda::DesdeEntero(1)),
+                                    linea(2, cuentaCaja_, "D", importe, monedaCaja_, cotizacionCaja_)});
 
             auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
                                   const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
@@ -407,7 +422,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             // At most the balance read under the lock is applied; the rest of the
             // receipt stays an advance. No link of the receipt to the route is
             // written: its entry lines carry the route's salesman and date.
-            const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
+            const Moneda aplicado = std::max(Moneda(), std::min(importe, exacto));
             r.aplicado = aplicado;
             escrituras << Insertar("MV_APLICACION", aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(),
                                                                doc.sucursal, doc.numero, doc.letra, aplicado));
@@ -428,7 +443,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                             {"DOCUMENTONUMERO", ValorDeFicha(cliente.documentoNumero)},
                                                             {"CONDICIONIVA", ValorDeFicha(cliente.iva)}};
             cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
-                                                        {"IMPORTE", Importe(doc.cobrado)},
+                                                        {"IMPORTE", Importe(importe)},
                                                         {"IMPDESCUENTO1", Importe(Moneda())},
                                                         {"IDREPARTO", 0},
                                                         {"SUCURSAL", n.sucursal},
@@ -474,17 +489,19 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
             const QVariantList claveDocumento{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed()};
             actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
-                                    " LIMIT 1) AS SALDO_DOCUMENTO, (" + SqlRuta::IlegibleDocumento +
+                                    " LIMIT 1) AS SALDO_DOCUMENTO, (" + SqlRuta::PendienteExactoDocumento +
+                                    " LIMIT 1) AS SALDO_EXACTO, (" + SqlRuta::IlegibleDocumento +
                                     " LIMIT 1) AS SALDO_ILEGIBLE, (SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?)"
                                     " AS CUENTA_EXISTE, " + kColumnasCliente +
                                     " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
-                                ocupado.valores + ultimoAsiento.valores + claveDocumento + claveDocumento +
+                                ocupado.valores + ultimoAsiento.valores + claveDocumento + claveDocumento + claveDocumento +
                                     QVariantList{doc.cuenta, doc.cuenta.trimmed()});
             auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
             const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
             // Not among the unpaid documents: nothing is left to apply.
             const Moneda saldo =
                 lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+            const Moneda exacto = lectura->Valor("SALDO_EXACTO").isNull() ? Moneda() : lectura->Importe("SALDO_EXACTO");
             // A balance the view cannot read (its total, an application or
             // its annulment mark) is neither paid nor owed: named, not saved.
             // A receipt is filed under its document's account: one missing
@@ -526,7 +543,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
             tomado = n;
             asientoTomado = asiento;
-            escrituras += armar(n, asiento, saldo, cliente);
+            escrituras += armar(n, asiento, saldo, exacto, cliente);
             guion = escrituras;
             Escribir(escrituras);
 
@@ -551,18 +568,23 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                     ast::ProponerNumeroSinBloqueo(c_, tipo, unidad_, "X", QString(), false, numeracion);
                 const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
                 auto lectura = c_.AbrirRecordset(
-                    "SELECT " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento + " LIMIT 1) AS SALDO_DOCUMENTO, " +
-                        kColumnasCliente + " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
+                    "SELECT " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento + " LIMIT 1) AS SALDO_DOCUMENTO, (" +
+                        SqlRuta::PendienteExactoDocumento + " LIMIT 1) AS SALDO_EXACTO, " + kColumnasCliente +
+                        " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
                     ultimoAsiento.valores + QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(),
-                                                         doc.cuenta.trimmed(), doc.cuenta.trimmed()});
+                                                         doc.cuenta.trimmed(), doc.tc.trimmed().toUpper(),
+                                                         doc.IdComprobante(), doc.cuenta.trimmed(),
+                                                         doc.cuenta.trimmed()});
                 const Moneda saldo =
                     lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+                const Moneda exacto =
+                    lectura->Valor("SALDO_EXACTO").isNull() ? Moneda() : lectura->Importe("SALDO_EXACTO");
                 const Cliente cliente = ClienteDe(*lectura);
                 int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
                 lectura.reset();
                 ast::NumeroComprobante n = p.numero;
                 NumeroDelGuion(n, asiento, mes, tipoReg);
-                previsto = ast::EscriturasDelNumero(c_, n) + armar(n, asiento, saldo, cliente);
+                previsto = ast::EscriturasDelNumero(c_, n) + armar(n, asiento, saldo, exacto, cliente);
             } catch (const std::exception&) {
                 previsto.clear(); // the statement that was stopped, at least
             }

@@ -200,6 +200,9 @@ private:
     bool preparada_ = false;
     QString mensaje_;
     QString cuentaCaja_, unidad_, caja_, vendedor_, usuarioLogeado_, usuarioConexion_, programa_;
+    // The cash account's currency and its rate in force: what its line carries.
+    QString monedaCaja_;
+    Moneda cotizacionCaja_;
     QDate fecha_;
     QString claveRuta_;
     QString textoFecha_;

@@ -5,6 +5,7 @@
 // gets it, with the figures and signs the route's list shows.
 
 #include "cajas_reales.h"
+#include "comprobante_familia.h"
 #include "formatos.h"
 #include "fixture_recibos.h"
 #include "frm_cobranzas_reparto.h"
@@ -154,6 +155,70 @@ TEST_P(ReciboDeLaCarga, ElReciboQueAplicoLaCargaSeImprimeAplicado) {
     EXPECT_EQ(ImporteDe(texto, "A cuenta"), Moneda()) << texto.toStdString();
     EXPECT_EQ(ImporteDe(texto, "Total valores"), Moneda::DesdeEntero(30000));
     EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+}
+
+// MARTINEZ (salesman 1) has the demo's peso FP X 0001-00000021 (63.500)
+// and a dollar FP X 0001-00000030 (USD 40 at 1475,50: 59.020 pesos), and a
+// dollar CBFP X 0001-00000031 of USD 40 (its entry 59.020 pesos). The load
+// applies the receipt in pesos to the dollar proforma it pays exactly, never
+// in part to the first one; its print reads pesos throughout: the total, the
+// proforma's row, what it applied and its valuables agree, nothing on account.
+TEST_P(ReciboDeLaCarga, ElReciboEnDolaresSeAplicaEnPesosASuProforma) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    ComprobanteFamilia fp;
+    fp.tc = "FP";
+    fp.numero = "00000030";
+    fp.letra = "X";
+    fp.cuenta = "1120100005";
+    fp.fecha = dia;
+    fp.moneda = "   2";
+    fp.cotizacion = "1475.50";
+    fp.importe = "40";
+    fp.renglones = {{"1120100005", "D", "59020"}, {"4110100001", "H", "59020"}};
+    fp.asiento = 9130;
+    fp.Grabar(c());
+    ComprobanteFamilia cb = fp;
+    cb.tc = "CBFP";
+    cb.numero = "00000031";
+    cb.renglones = {{"1120100005", "H", "59020"}, {"1110100001", "D", "59020"}};
+    cb.asiento = 9131;
+    cb.Grabar(c());
+
+    CajasReales cajas(dialogos);
+    Cargar("1");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    auto ap = c().AbrirRecordset("SELECT TCO_ORIGEN, NUMERO_ORIGEN, IMPORTE FROM MV_APLICACION WHERE TC = 'CBFP' AND "
+                                 "NUMERO = '00000031'");
+    ASSERT_FALSE(ap->Fin());
+    EXPECT_EQ(ap->Texto("NUMERO_ORIGEN"), "00000030");
+    EXPECT_EQ(ap->Importe("IMPORTE"), Moneda::DesdeEntero(59020));
+    ap->Siguiente();
+    EXPECT_TRUE(ap->Fin()) << "one application";
+    ap.reset();
+
+    QTreeWidgetItem* fp21 = Item("FP 000100000021X");
+    QTreeWidgetItem* fp30 = Item("FP 000100000030X");
+    ASSERT_TRUE(fp21 && fp30);
+    EXPECT_EQ(Columna(fp21, kPagado), "0,00");
+    EXPECT_EQ(Columna(fp21, kSaldo), "63.500,00");
+    EXPECT_EQ(Columna(fp30, kImporte), "59.020,00");
+    EXPECT_EQ(Columna(fp30, kPagado), "59.020,00");
+    EXPECT_EQ(Columna(fp30, kSaldo), "0,00");
+
+    const QString texto = ReimpresoEnPdf("CBFP", "000100000031X");
+    ASSERT_TRUE(texto.contains("RECIBO DE PROFORMA")) << texto.toStdString();
+    const QList<FilaImpresa> filas = FilasImpresas(texto);
+    ASSERT_EQ(filas.size(), 1) << texto.toStdString();
+    EXPECT_EQ(filas[0].comprobante, "FP-000100000030X");
+    EXPECT_EQ(filas[0].importe, Moneda::DesdeEntero(59020));
+    EXPECT_EQ(filas[0].aplicado, Moneda::DesdeEntero(59020));
+    EXPECT_EQ(filas[0].saldo, Moneda());
+    EXPECT_EQ(ImporteDe(texto, "TOTAL"), Moneda::DesdeEntero(59020)) << texto.toStdString();
+    EXPECT_EQ(ImporteDe(texto, "Total aplicado"), Moneda::DesdeEntero(59020));
+    EXPECT_EQ(ImporteDe(texto, "Total valores"), Moneda::DesdeEntero(59020));
+    EXPECT_EQ(ImporteDe(texto, "A cuenta"), Moneda()) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("40,00")) << texto.toStdString();
 }
 
 // NC 0001-00000011 A on salesman 1's route: 12100 typed in its "Cobrado"

@@ -1,4 +1,5 @@
 #include "base_prueba.h"
+#include "comprobante_familia.h"
 #include "cons_cptes_vtas.h"
 #include "datos_visor.h"
 #include "recordset.h"
@@ -368,6 +369,16 @@ TEST_P(Generadores, DeudaIlegibleSeNombraNoSeListaComoCredito) {
         casos.append({"CCRES", "UPDATE V_MV_CPTE SET ANULADA = 'abc' WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
                       "UPDATE V_MV_CPTE SET ANULADA = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
                       "el valor guardado en ANULADA de V_MV_CPTE ('abc')"});
+        // The movements read the entry, which has no annulment mark: its
+        // voucher's mark is named there too, never listed as live.
+        for (const char* marca : {"''", "'abc'"})
+            casos.append({"CCDET",
+                          QString("UPDATE V_MV_CPTE SET ANULADA = %1 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A'")
+                              .arg(marca),
+                          "UPDATE V_MV_CPTE SET ANULADA = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A'",
+                          QString("en el comprobante FC 000100001234A (cuenta 1120100001) el valor guardado en ANULADA de "
+                                  "V_MV_CPTE (%1)")
+                              .arg(marca)});
     }
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.estropear.toStdString());
@@ -393,4 +404,34 @@ TEST_P(Generadores, DeudaIlegibleSeNombraNoSeListaComoCredito) {
         EXPECT_TRUE(QString::fromLatin1(Leer(ruta)).contains(k.tipo == "CCRES" ? ">188800<" : "1210"))
             << QString::fromLatin1(Leer(ruta)).toStdString();
     }
+}
+
+// A dollar invoice (USD 121 at 1475,50, its entry 178.535,50 pesos) with
+// 1.000 pesos applied: the balances page owes 177.535,50 and the movements
+// page lists 178.535,50, one currency on both, never 121 nor 21.
+TEST_P(Generadores, DeudaDeUnaFacturaEnDolaresEnPesos) {
+    ComprobanteFamilia v;
+    v.tc = "FC";
+    v.numero = "00001240";
+    v.letra = "A";
+    v.cuenta = "1120100001";
+    v.fecha = QDate(2026, 3, 4);
+    v.moneda = "   2";
+    v.cotizacion = "1475.50";
+    v.importe = "121";
+    v.renglones = {{"1120100001", "D", "178535.50"}, {"4110100001", "H", "147550"}, {"2110100001", "H", "30985.50"}};
+    v.asiento = 9240;
+    v.Grabar(c());
+    c().Ejecutar("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                 "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('1120100001', 'CB', '0001', '00000078', 'X', 'FC', "
+                 "'0001', '00001240', 'A', 1000)");
+    QString d = "1120100001", h = "1120100001";
+    cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "CCRES");
+    const QString saldos = QString::fromLatin1(Leer(ruta));
+    EXPECT_TRUE(saldos.contains(">177535,5<") || saldos.contains(">177535.5<")) << saldos.toStdString();
+    cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "CCDET");
+    const QString movimientos = QString::fromLatin1(Leer(ruta));
+    EXPECT_TRUE(movimientos.contains(">178535,5<") || movimientos.contains(">178535.5<")) << movimientos.toStdString();
+    EXPECT_FALSE(saldos.contains(">121<") || saldos.contains(">-879<")) << saldos.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
