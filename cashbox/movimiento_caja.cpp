@@ -66,7 +66,7 @@ QString LadoCuenta(const QString& tipoMovimiento) {
 }
 
 Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& n, int asiento,
-                         const Contabilidad& ct, const QDateTime& grabacion, const MonedaCuenta* monedas) {
+                         const Contabilidad& ct, const QDateTime& grabacion, const ast::MonedaCuenta* monedas) {
     Sentencias lista;
     const QString lado1 = LadoCuenta(m.tipoMovimiento);
     const QString lados[2] = {lado1, lado1 == "H" ? "D" : "H"};

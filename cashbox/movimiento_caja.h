@@ -78,7 +78,7 @@ QString LadoCuenta(const QString& tipoMovimiento);
 // rate (`monedas`: the cash account's, then the counter account's; none:
 // pesos at 1).
 Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& n, int asiento,
-                         const Contabilidad& ct, const QDateTime& grabacion, const MonedaCuenta* monedas = nullptr);
+                         const Contabilidad& ct, const QDateTime& grabacion, const ast::MonedaCuenta* monedas = nullptr);
 
 // Validates the accounts, takes the numbers and writes the entry in one
 // transaction. An account in another currency needs its rate in force on

@@ -20,6 +20,11 @@ QMap<QString, QString> Tokens(ConexionDatos& c, const QDate& hoy) {
     t["HOY"] = Literal(hoy);
     t["AYER"] = Literal(hoy.addDays(-1));
     t["HOY_MAS_10"] = Literal(hoy.addDays(10)); // an electronic invoice's CAE due date
+    // A moment's columns (TIMESTAMP) take the day's midnight as the program
+    // binds a moment: SQLite compares them as text, and a bare date sorts
+    // before the day's first moment.
+    t["HOY_CERO"] = "'" + hoy.toString("yyyy-MM-dd") + " 00:00:00'";
+    t["AYER_CERO"] = "'" + hoy.addDays(-1).toString("yyyy-MM-dd") + " 00:00:00'";
     t["FECHA_EXPR_I"] = c.motor() == Motor::SQLite
                             ? "date(" + Literal(hoy) + ", '-' || (i % 365) || ' days')"
                             : "(DATE " + Literal(hoy) + " - (i % 365))";

@@ -321,7 +321,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         }
         if (!dia.isValid()) dia = fecha;
         const QDateTime momento = QDateTime(dia.isValid() ? dia : QDate::currentDate(), QTime(23, 59, 59, 999));
-        QHash<QString, MonedaCuenta> monedas;
+        QHash<QString, ast::MonedaCuenta> monedas;
         auto rs = c_.AbrirRecordset("SELECT VALOR, CUENTAMONEDA FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? ORDER BY ID",
                                     {cierre});
         for (; !rs->Fin(); rs->Siguiente()) {

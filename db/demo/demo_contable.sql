@@ -119,7 +119,7 @@ SELECT CODIGO, SISTEMA, TALONARIO, DESCRIPCION, LETRAS, UNEGOCIO, EXTERNO, MODIF
 FROM V_TA_CPTE WHERE SISTEMA IS NOT NULL;
 
 -- Cotizacion de ayer: la que toma un dia sin cotizacion propia.
-INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES ({AYER}, 1470.0000, 1705.5000);
+INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES ({AYER_CERO}, 1470.0000, 1705.5000);
 
 -- ---------------------------------------------------------------------
 -- Centro de costo del gasto de hoy: 60% reparto, 40% administracion

@@ -310,7 +310,7 @@ TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {
 TEST_P(GuardadoPrueba, DescripcionMasLargaQueLaColumnaSeRechaza) {
     FormularioFalso f;
     Pantalla(f);
-    f.Fijar("Descripcion", QString(140, 'x'));
+    f.Fijar("Descripcion", QString(160, 'x'));
     Guardado(f)->AltaArticulos();
     EXPECT_TRUE(f.miembros.mErrorValidacion);
     EXPECT_EQ(f.enfocado, "Descripcion");

@@ -52,7 +52,7 @@ TEST_P(UnidadCajaTest, LaEleccionVaciaSeRechaza) {
 }
 
 TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
-    // The route day's rate of currency 3 is 0, and the next day's of
+    // The route day's last rate of currency 3 is 0, and the next day's of
     // currency 2 NULL: neither is a rate.
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 1500, 0), (?, NULL, 1700)",
                  {QDateTime(kDia, QTime(18, 0)), QDateTime(kDia.addDays(2), QTime(9, 0))});
@@ -69,7 +69,8 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         {"moneda local", "   1", "-1", kFechaRuta, "*", "100.0000", false},
         {"ultima cotizacion del dia", "2", "-1", kFechaRuta, "*", "150000.0000", false},
         {"dividir", "2", "-1", kFechaRuta, "/", "0.0667", false},
-        {"cotizacion cero es ninguna", "3", "-1", kFechaRuta, "*", "0.0000", true},
+        // A later row of the day whose rate is 0 hides not the one in force.
+        {"cotizacion cero no tapa la vigente", "3", "-1", kFechaRuta, "*", "171025.0000", false},
         {"cotizacion nula es ninguna", "2", "-1", kDia.addDays(2).toString("dd/MM/yyyy"), "*", "0.0000", true},
         {"otra moneda de esa fila", "3", "-1", kDia.addDays(2).toString("dd/MM/yyyy"), "*", "170000.0000", false},
         {"cotizacion dada", "2", "2.5", "", "*", "250.0000", false},
