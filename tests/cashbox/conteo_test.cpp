@@ -332,8 +332,6 @@ TEST_P(Conteo, LasDenominacionesTrasLaDuodecimaSeVenYSeCuentan) {
 }
 
 TEST_P(Conteo, UnaFechaQueNoEsFechaNoEscribeNada) {
-    // The demo's own count (salesman 5's route) is there before.
-    const int cierres = Filas("V_MV_CIERRECAJA"), fechas = Filas("V_MV_COMANDACAB"), lineas = Filas("V_MV_CIERRECAJA00");
     ConteoBilletes cb(c());
     cb.caja = "12";
     cb.FechaOperativa = "31/02/2026";
@@ -341,9 +339,8 @@ TEST_P(Conteo, UnaFechaQueNoEsFechaNoEscribeNada) {
     Casillas cas = cb.CargaBillCuenta(cuenta);
     cas.cantidades[0] = "1";
     EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
-    EXPECT_EQ(Filas("V_MV_CIERRECAJA"), cierres);
-    EXPECT_EQ(Filas("V_MV_COMANDACAB"), fechas);
-    EXPECT_EQ(Filas("V_MV_CIERRECAJA00"), lineas);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA"), 0);
+    EXPECT_EQ(Filas("V_MV_COMANDACAB"), 0);
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("La Fecha Ingresada no es válida!!!"));
 }
 

@@ -29,6 +29,7 @@ protected:
         if (conVisor) DemoBD::CargarVisor(c(), hoy);
         DemoBD::CargarRecibos(c(), hoy);
         DemoBD::CargarDesglose(c(), hoy);
+        DemoBD::CargarDivisas(c(), hoy);
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(DemoCoherente);

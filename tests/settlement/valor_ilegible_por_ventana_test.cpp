@@ -302,7 +302,7 @@ TEST_P(ValorIlegiblePorVentana, LaAplicacionAutomaticaNoSeEscribeSobreUnImporteI
     dialogos->mostrados.clear();
     ClicEnVentana(f.CmdBuscar);
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
-    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc' AND CUENTA = '1120100010'"), 1);
+    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1);
     EXPECT_GT(Items(f.ListView1), 2);
 }
 

@@ -17,8 +17,9 @@
 -- talonario aqui, como los de 0005); los recibos y movimientos de caja, del
 -- talonario 2 de su tipo (punto de venta 0002): los repartos de los
 -- vendedores 1 y 2, sus numeros y sus informes no cambian.
--- Corre despues de demo.sql y de demo_caja.sql, antes de demo_informes.sql
--- (que pone estos comprobantes en la guia de carga).
+-- Aparte de la demo de los repartos de los vendedores 1 y 2, cuyas pruebas
+-- cuentan sus filas y los numeros de asiento del dia
+-- (DemoBD::CargarDivisas, sobre la demo cargada).
 
 INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', 'DIAZ HECTOR RAUL');
 
@@ -276,6 +277,14 @@ INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA
 INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (1, '1110100004', 100, 2, 200, 2, 0, NULL);
 INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (1, '1110100004', 50, 0, 0, 0, 0, NULL);
 INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (1, '1110100004', 20, 1, 20, 1, 0, NULL);
+
+-- Los comprobantes y cobranzas del reparto en la guia vacia de la carga por
+-- vendedor y fecha, como los de los demas repartos (demo_informes.sql).
+INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, CABNOMBRE, DETALLE)
+SELECT '', CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, NOMBRE, COMENTARIOS FROM V_MV_CPTE
+WHERE IDVENDEDOR = '   5'
+  AND TC IN ('FC', 'NC', 'ND', 'FP', 'NCFP', 'TK', 'TKFC', 'RM', 'CB', 'CBFP', 'CBCT')
+ORDER BY ID;
 
 -- Periodo y mes operativo de los renglones de asiento de este archivo.
 UPDATE MV_ASIENTOS SET MES_OPERATIVO = CAST(substr(CAST(FECHA AS VARCHAR(10)), 6, 2) AS INTEGER),
