@@ -77,6 +77,15 @@ void CargarDesglose(ConexionDatos& c, const QDate& hoy) {
     tr.Confirmar();
 }
 
+void CargarDivisas(ConexionDatos& c, const QDate& hoy) {
+    if (!QFile::exists(":/demo/divisas.sql")) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'").toInt() == 0) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000600000001A'").toInt() > 0) return;
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/divisas.sql", Tokens(c, hoy));
+    tr.Confirmar();
+}
+
 QDate DiaDeLaDemo(ConexionDatos& c) {
     if (!c.ExisteTabla("V_MV_CPTE")) return {};
     const QVariant v =

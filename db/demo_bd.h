@@ -22,6 +22,13 @@ void CargarRecibos(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // reports, a payment order with cheque, transfer and card lines, their
 // history) over the demo company; once, and only when it is loaded.
 void CargarDesglose(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// Salesman 5's route of the demo's day with the shapes the other routes
+// lack (vouchers in dollars and euros, their route receipts, a dollar
+// proforma and its receipt, an electronic credit invoice, a header discount,
+// a ticket-invoice, cash movements, a dollar cash account and its count);
+// apart from Cargar, whose tests count its rows and entry numbers. Once, and
+// only when the demo is loaded.
+void CargarDivisas(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // The day the demo's routes carry (that of its invoice A 0001-00000102);
 // invalid when the database holds no demo.
 QDate DiaDeLaDemo(ConexionDatos& c);

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         DemoBD::CargarVisor(c);
         DemoBD::CargarRecibos(c);
         DemoBD::CargarDesglose(c);
+        DemoBD::CargarDivisas(c);
         if (p.isSet("grande"))
             DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt(),
                                  QDate::currentDate(), p.value("articulos").toInt());

@@ -12,8 +12,10 @@
 #include "recordset.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 // Amounts readable in failure messages.
 static void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
@@ -27,6 +29,7 @@ protected:
         if (conVisor) DemoBD::CargarVisor(c(), hoy);
         DemoBD::CargarRecibos(c(), hoy);
         DemoBD::CargarDesglose(c(), hoy);
+        DemoBD::CargarDivisas(c(), hoy);
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(DemoCoherente);
@@ -59,19 +62,20 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
     const QString sql =
         "SELECT c.TC, c.IDCOMPROBANTE, c.IMPORTE, c.IMPORTEIMPUESTOSINTERNOS, "
         "COALESCE(c.RETIVA_IMPORTE, 0) + COALESCE(c.RETIBR_IMPORTE, 0) + COALESCE(c.RETGAN_IMPORTE, 0) AS PERCEPCIONES, "
-        "(SELECT SUM(ROUND(i.TOTAL * (100 + i.ALICIVA) / 100.0, 2)) FROM V_MV_CPTEINSUMOS i "
-        " WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS RENGLONES, "
+        // A header discount takes its share off every line's net.
+        "(SELECT SUM(ROUND(i.TOTAL * (100 - COALESCE(c.PORCDESCUENTO1, 0)) / 100.0 * (100 + i.ALICIVA) / 100.0, 2)) "
+        " FROM V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS RENGLONES, "
         "(SELECT SUM(ROUND(COALESCE(i.IMPUESTOS, 0) * i.CANTIDAD, 2)) FROM V_MV_CPTEINSUMOS i "
         " WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS INTERNOS, "
         "(SELECT SUM(t.TOTAL) FROM V_MV_CPTETAREAS t WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) AS TAREAS, "
         "(SELECT SUM(o.IMPORTE) FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
         " AND UPPER(o.TIPO_OBS) = 'OC') AS CONCEPTOS "
-        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK', 'NP', 'PR') AND (EXISTS (SELECT 1 "
+        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK', 'TKFC', 'NP', 'PR') AND (EXISTS (SELECT 1 "
         "FROM V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.TOTAL IS NOT NULL) "
         "OR EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) "
         "OR EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
         "AND UPPER(o.TIPO_OBS) = 'OC')) ORDER BY c.ID";
-    int comprobantes = 0, conInternos = 0, conPercepciones = 0;
+    int comprobantes = 0, conInternos = 0, conPercepciones = 0, conDescuento = 0;
     QStringList vistos;
     for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente()) {
         ++comprobantes;
@@ -86,7 +90,11 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
         const Moneda suma = rs->Importe("RENGLONES") + rs->Importe("TAREAS") + rs->Importe("CONCEPTOS") + internos +
                             rs->Importe("PERCEPCIONES");
         // A ticket's lines already hold their VAT in the price.
-        if (rs->Texto("TC").trimmed() == "TK") continue;
+        if (rs->Texto("TC").trimmed() == "TK" || rs->Texto("TC").trimmed() == "TKFC") continue;
+        if (!Moneda::DesdeVariant(c().Escalar("SELECT IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                              {rs->Texto("TC"), rs->Texto("IDCOMPROBANTE")}))
+                 .EsCero())
+            ++conDescuento;
         EXPECT_TRUE(cerca(suma, rs->Importe("IMPORTE")))
             << suma.TextoSql().toStdString() << " <> " << rs->Importe("IMPORTE").TextoSql().toStdString();
     }
@@ -97,6 +105,7 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
         EXPECT_TRUE(vistos.contains(cpte)) << cpte;
     EXPECT_GE(conInternos, 1);
     EXPECT_GE(conPercepciones, 1);
+    EXPECT_GE(conDescuento, 1);
 }
 
 // Receipts and payment orders: their entry's debit and credit sides each make
@@ -115,8 +124,9 @@ TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
     };
     int conAsiento = 0;
     QSet<QString> retenciones;
-    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IMPORTE, RETGAN_IMPORTE, RETIBR_IMPORTE, RETIVA_IMPORTE "
-                                      "FROM V_MV_CPTE WHERE TC IN ('CB', 'CBCT', 'CBFP', 'OPG', 'PG') ORDER BY ID");
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IMPORTE, RETGAN_IMPORTE, RETIBR_IMPORTE, RETIVA_IMPORTE, "
+                                      "MONEDA, COTIZACION FROM V_MV_CPTE WHERE TC IN ('CB', 'CBCT', 'CBFP', 'OPG', 'PG') "
+                                      "ORDER BY ID");
          !rs->Fin(); rs->Siguiente()) {
         const QString tc = rs->Texto("TC").trimmed(), id = rs->Texto("IDCOMPROBANTE");
         SCOPED_TRACE((tc + " " + id).toStdString());
@@ -126,8 +136,12 @@ TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
         EXPECT_LE(aplicado, importe);
         if (lados(tc, id, "D").EsCero() && lados(tc, id, "H").EsCero()) continue;
         ++conAsiento;
-        EXPECT_EQ(lados(tc, id, "D"), importe);
-        EXPECT_EQ(lados(tc, id, "H"), importe);
+        // A receipt in another currency: its entry in pesos, at its rate.
+        const bool extranjera = !rs->Texto("MONEDA").trimmed().isEmpty() && rs->Texto("MONEDA").trimmed() != "1";
+        const Moneda enPesos =
+            extranjera ? importe.Multiplicar(rs->Importe("COTIZACION"), Redondeo::MitadPar) : importe;
+        EXPECT_EQ(lados(tc, id, "D"), enPesos);
+        EXPECT_EQ(lados(tc, id, "H"), enPesos);
         if (tc != "OPG") continue;
         struct Retencion {
             const char *cabecera, *proveedor, *medio;
@@ -168,20 +182,20 @@ TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
     const Moneda centavo = Moneda::DesdeTexto("0.01");
     auto cerca = [&](const Moneda& a, const Moneda& b) { return (a - b).Abs() <= centavo; };
     const QString sql =
-        "SELECT c.TC, c.IDCOMPROBANTE, c.IMPORTE, c.IMPORTE_S_IVA, c.IMPORTEIVA, "
+        "SELECT c.TC, c.IDCOMPROBANTE, c.IMPORTE, c.IMPORTE_S_IVA, c.IMPORTEIVA, c.IMPDESCUENTO1, "
         "COALESCE(c.IMPORTEIVA, 0) + COALESCE(c.IMPORTEIVA2, 0) + COALESCE(c.IMPIVA3, 0) + COALESCE(c.IMPIVA4, 0) "
         "+ COALESCE(c.IMPORTEIVAREC, 0) AS IVA, "
         "COALESCE(c.IMPORTEIMPUESTOSINTERNOS, 0) + COALESCE(c.RETIVA_IMPORTE, 0) + COALESCE(c.RETIBR_IMPORTE, 0) "
         "+ COALESCE(c.RETGAN_IMPORTE, 0) AS OTROS, "
         "(SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS RENGLONES, "
         // A ticket's price holds its VAT: its net is the price without it.
-        "(SELECT SUM(CASE WHEN i.TC = 'TK' THEN i.IMPORTE_S_IVA * i.CANTIDAD ELSE i.TOTAL END) FROM V_MV_CPTEINSUMOS i "
+        "(SELECT SUM(CASE WHEN i.TC IN ('TK', 'TKFC') THEN i.IMPORTE_S_IVA * i.CANTIDAD ELSE i.TOTAL END) FROM V_MV_CPTEINSUMOS i "
         " WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS NETO_ARTICULOS, "
         "(SELECT SUM(t.VALORHORA_S_IVA * t.HORAS / 60) FROM V_MV_CPTETAREAS t "
         " WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) AS NETO_TAREAS, "
         "(SELECT SUM(o.IMPORTE_S_IVA) FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
         " AND UPPER(o.TIPO_OBS) = 'OC') AS NETO_CONCEPTOS "
-        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK') ORDER BY c.ID";
+        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK', 'TKFC') ORDER BY c.ID";
     int comprobantes = 0, conLineas = 0;
     for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente()) {
         ++comprobantes;
@@ -194,7 +208,9 @@ TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
             << rs->Importe("OTROS").TextoSql().toStdString() << " <> " << rs->Importe("IMPORTE").TextoSql().toStdString();
         if (rs->Entero("RENGLONES") == 0) continue;
         ++conLineas;
-        const Moneda lineas = rs->Importe("NETO_ARTICULOS") + rs->Importe("NETO_TAREAS") + rs->Importe("NETO_CONCEPTOS");
+        // The header's discount comes off the lines' net.
+        const Moneda lineas = rs->Importe("NETO_ARTICULOS") + rs->Importe("NETO_TAREAS") + rs->Importe("NETO_CONCEPTOS") -
+                              rs->Importe("IMPDESCUENTO1");
         EXPECT_TRUE(cerca(lineas, neto)) << lineas.TextoSql().toStdString() << " <> " << neto.TextoSql().toStdString();
     }
     EXPECT_GT(comprobantes, 20);
@@ -450,4 +466,161 @@ TEST_P(DemoCoherente, UnArticuloUnaUnidadUnPesoPorBultoYUnaTasa) {
                           "HAVING COUNT(DISTINCT ROUND(CANT_KG * 1.0 / CANT_BL, 4)) > 1) x")
                   .toInt(),
               0);
+}
+
+// Every entry of the demo balances, and a voucher in another currency keeps
+// its header in its own currency and its entry in pesos: each line carries
+// the voucher's currency and rate, and the entry is the header's amount
+// times the rate, to the cent (line 1, the customer's, with the sign of its
+// effect on the debt).
+TEST_P(DemoCoherente, CadaAsientoCuadraYElDeOtraMonedaEstaEnPesos) {
+    CargarDemo(QDate(2026, 3, 10), true);
+
+    int asientos = 0;
+    for (auto rs = c().AbrirRecordset(
+             "SELECT TC, SUCURSAL, NUMERO, LETRA, "
+             "SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN ABS(IMPORTE) ELSE 0 END) AS DEBE, "
+             "SUM(CASE WHEN \"DEBE-HABER\" = 'H' THEN ABS(IMPORTE) ELSE 0 END) AS HABER "
+             "FROM MV_ASIENTOS WHERE TC <> 'RN' GROUP BY TC, SUCURSAL, NUMERO, LETRA, \"NUMERO ASIENTO\", TIPO_REG, PERIODO "
+             "ORDER BY TC, SUCURSAL, NUMERO, LETRA");
+         !rs->Fin(); rs->Siguiente()) {
+        ++asientos;
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("SUCURSAL") + rs->Texto("NUMERO") + rs->Texto("LETRA")).toStdString());
+        EXPECT_EQ(rs->Importe("DEBE"), rs->Importe("HABER"));
+    }
+    EXPECT_GT(asientos, 30);
+
+    struct Extranjero {
+        QString tc, id;
+        int moneda;
+    };
+    QList<Extranjero> vistos;
+    for (auto rs = c().AbrirRecordset(
+             "SELECT p.TC, p.IDCOMPROBANTE, p.SUCURSAL, p.NUMERO, p.LETRA, p.CUENTA, p.IMPORTE, p.MONEDA, p.COTIZACION "
+             "FROM V_MV_CPTE p WHERE TRIM(p.MONEDA) NOT IN ('', '1') ORDER BY p.ID");
+         !rs->Fin(); rs->Siguiente()) {
+        const QString tc = rs->Texto("TC").trimmed();
+        SCOPED_TRACE((tc + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
+        const Moneda cotizacion = rs->Importe("COTIZACION");
+        ASSERT_GT(cotizacion, Moneda::DesdeEntero(1)) << "a voucher in another currency carries its rate";
+        const Moneda enPesos = rs->Importe("IMPORTE").Multiplicar(cotizacion, Redondeo::MitadPar);
+        auto lineas = c().AbrirRecordset("SELECT CUENTA, SECUENCIA, \"DEBE-HABER\" AS LADO, IMPORTE, MONEDA, COTIZACION "
+                                         "FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
+                                         "ORDER BY SECUENCIA",
+                                         {tc, rs->Texto("SUCURSAL"), rs->Texto("NUMERO"), rs->Texto("LETRA")});
+        int n = 0;
+        Moneda debe, haber;
+        for (; !lineas->Fin(); lineas->Siguiente(), ++n) {
+            EXPECT_EQ(lineas->Texto("MONEDA"), rs->Texto("MONEDA"));
+            EXPECT_EQ(lineas->Importe("COTIZACION"), cotizacion);
+            (lineas->Texto("LADO") == "D" ? debe : haber) += lineas->Importe("IMPORTE").Abs();
+            if (lineas->Entero("SECUENCIA") != 1) continue;
+            EXPECT_EQ(lineas->Texto("CUENTA"), rs->Texto("CUENTA"));
+            const bool credito = tc == "NC" || tc.startsWith("CB");
+            EXPECT_EQ(lineas->Importe("IMPORTE"), credito ? -enPesos : enPesos);
+        }
+        EXPECT_GE(n, 2) << "its entry is there";
+        EXPECT_EQ(debe, enPesos);
+        EXPECT_EQ(haber, enPesos);
+        vistos << Extranjero{tc, rs->Texto("IDCOMPROBANTE"), rs->Texto("MONEDA").trimmed().toInt()};
+    }
+    // Invoices, debit and credit notes in dollars and in euros, a proforma and
+    // its receipt in dollars.
+    auto hay = [&](const QString& tc, int moneda) {
+        return std::any_of(vistos.begin(), vistos.end(), [&](const Extranjero& e) { return e.tc == tc && e.moneda == moneda; });
+    };
+    for (const char* tc : {"FC", "ND", "NC", "FP", "CBFP"}) EXPECT_TRUE(hay(tc, 2)) << tc << " in dollars";
+    for (const char* tc : {"FC", "NC"}) EXPECT_TRUE(hay(tc, 3)) << tc << " in euros";
+}
+
+// The shapes of the family's data that reach the route and its readers: on
+// one route of the demo's day, a dollar invoice collected whole and a euro
+// one in part by route receipts (applied in pesos), a dollar proforma with its
+// receipt still unapplied, an electronic credit invoice, an invoice with a
+// header discount and an exempt line, a ticket-invoice with its CAE, a cash
+// income and expenses with and without VAT-book data; a cash account in
+// dollars with its denominations and the route's count in it, and the day's
+// rate of each currency.
+TEST_P(DemoCoherente, ElRepartoDelVendedor5TieneCadaFormaDeLaFamilia) {
+    const QDate hoy(2026, 3, 10);
+    CargarDemo(hoy, false);
+    auto n = [&](const QString& sql, const QVariantList& v = {}) { return c().Escalar(sql, v).toInt(); };
+    auto importe = [&](const QString& sql, const QVariantList& v = {}) { return Moneda::DesdeVariant(c().Escalar(sql, v)); };
+    const QVariantList ruta{"   5", hoy};
+
+    // Every voucher of the route has its customer's line 1 with the route's
+    // salesman and day.
+    for (const char* cpte : {"FC 000600000001A", "ND 000600000002A", "NC 000600000003A", "FC 000600000004A",
+                             "FP 000600000005X", "NC 000600000006A", "FC 000600000007A", "FC 000600000008A",
+                             "TKFC 000600000009B", "CBCT 000200000001X", "CBCT 000200000002X", "CBFP 000600000001X"}) {
+        SCOPED_TRACE(cpte);
+        const QString tc = QString(cpte).section(' ', 0, 0), id = QString(cpte).section(' ', 1, 1);
+        EXPECT_EQ(n("SELECT COUNT(*) FROM MV_ASIENTOS a INNER JOIN V_MV_CPTE p ON p.TC = a.TC AND p.IDCOMPROBANTE = "
+                    "a.SUCURSAL || a.NUMERO || a.LETRA AND p.CUENTA = a.CUENTA WHERE a.TC = ? AND p.IDCOMPROBANTE = ? "
+                    "AND a.SECUENCIA = 1 AND a.IDVENDEDOR = ? AND a.FECHA = ?",
+                    {tc, id, ruta[0], ruta[1]}),
+                  1);
+    }
+    // Collected whole and in part, in pesos.
+    const Moneda dolares = importe("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0006' AND "
+                                   "NUMERO = '00000001' AND SECUENCIA = 1");
+    EXPECT_EQ(dolares, Moneda::DesdeTexto("178535.50"));
+    EXPECT_EQ(importe("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '0006' "
+                      "AND NUMERO_ORIGEN = '00000001' AND TC = 'CBCT'"),
+              dolares);
+    const Moneda euros = importe("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0006' AND "
+                                 "NUMERO = '00000004' AND SECUENCIA = 1");
+    const Moneda cobrado = importe("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND "
+                                   "SUCURSAL_ORIGEN = '0006' AND NUMERO_ORIGEN = '00000004' AND TC = 'CBCT'");
+    EXPECT_GT(cobrado, Moneda());
+    EXPECT_LT(cobrado, euros);
+    // Each route receipt applies what its entry carries, in pesos.
+    for (auto rs = c().AbrirRecordset("SELECT SUCURSAL, NUMERO, IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' ORDER BY ID");
+         !rs->Fin(); rs->Siguiente()) {
+        const QVariantList clave{rs->Texto("SUCURSAL"), rs->Texto("NUMERO")};
+        EXPECT_EQ(importe("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL = ? AND NUMERO = ?", clave),
+                  rs->Importe("IMPORTE"));
+        EXPECT_EQ(importe("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = ? AND NUMERO = ? AND "
+                          "SECUENCIA = 2",
+                          clave),
+                  rs->Importe("IMPORTE"));
+    }
+    // The dollar proforma and its receipt of the same account and day, not applied.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM V_MV_CPTE f INNER JOIN V_MV_CPTE r ON r.CUENTA = f.CUENTA AND r.FECHA = f.FECHA "
+                "AND r.TC = 'CBFP' AND r.MONEDA = f.MONEDA WHERE f.TC = 'FP' AND f.MONEDA = '   2' AND NOT EXISTS "
+                "(SELECT 1 FROM MV_APLICACION a WHERE a.TC = r.TC AND a.SUCURSAL = r.SUCURSAL AND a.NUMERO = r.NUMERO)"),
+              1);
+    // The electronic credit invoice, the ticket-invoice and the discount, each with its CAE.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM V_MV_CPTE p INNER JOIN V_MV_CPTE_ELECTRONICOS e ON e.TC = p.TC AND "
+                "e.IDCOMPROBANTE = p.IDCOMPROBANTE WHERE p.TC = 'FC' AND p.CODCPTEAFIP = 201 AND e.CAE <> ''"),
+              1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM V_MV_CPTE p INNER JOIN V_MV_CPTE_ELECTRONICOS e ON e.TC = p.TC AND "
+                "e.IDCOMPROBANTE = p.IDCOMPROBANTE WHERE p.TC = 'TKFC' AND e.CAE <> ''"),
+              1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM V_MV_CPTE p WHERE p.IMPDESCUENTO1 > 0 AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i "
+                "WHERE i.TC = p.TC AND i.IDCOMPROBANTE = p.IDCOMPROBANTE AND i.ALICIVA = 0) AND EXISTS (SELECT 1 FROM "
+                "V_MV_CPTEINSUMOS i WHERE i.TC = p.TC AND i.IDCOMPROBANTE = p.IDCOMPROBANTE AND i.ALICIVA > 0)"),
+              1);
+    // Cash movements as "+ Gasto" writes them: the cash line first, the
+    // income on its debit, the expenses on its credit, one with VAT-book data.
+    const QString caja = "SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CC' AND SECUENCIA = 1 AND CUENTA = '1110100001' "
+                         "AND IDVENDEDOR = ? AND FECHA = ? AND ";
+    EXPECT_EQ(n(caja + "\"DEBE-HABER\" = 'D'", ruta), 1);
+    EXPECT_EQ(n(caja + "\"DEBE-HABER\" = 'H' AND LIVA_TOTAL IS NULL", ruta), 1);
+    EXPECT_EQ(n(caja + "\"DEBE-HABER\" = 'H' AND LIVA_TOTAL = IMPORTE AND LIVA_TOTAL = LIVA_IMPNETOGRAV + LIVA_IMPIVA",
+                ruta),
+              1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CC' AND IDVENDEDOR = ? AND FECHA = ?", ruta), 6);
+    // The dollar cash account, counted on the route's day, and the day's rates.
+    EXPECT_EQ(n("SELECT COUNT(*) FROM MA_CUENTAS m WHERE m.MONEDA = '   2' AND m.MEDIODEPAGO = 'EF' AND "
+                "(SELECT COUNT(*) FROM TA_MONEDAS_BILLETE b WHERE b.CUENTA = m.CODIGO) = 3"),
+              1);
+    EXPECT_EQ(importe("SELECT SUM(l.VALOR) FROM V_MV_CIERRECAJA00 l INNER JOIN V_MV_CIERRECAJA k ON k.IDCIERRE = "
+                      "l.IDCIERRE INNER JOIN MA_CUENTAS m ON m.CODIGO = l.CUENTAMONEDA WHERE m.MONEDA = '   2' AND "
+                      "k.IDCAJA = ? AND k.FECHAOPERATIVA = ?",
+                      ruta),
+              Moneda::DesdeEntero(220));
+    EXPECT_GE(n("SELECT COUNT(*) FROM TA_COTIZACION WHERE FECHA_HORA <= ? AND MONEDA2 > 0 AND MONEDA3 > 0",
+                {QDateTime(hoy, QTime(23, 59))}),
+              1);
 }
