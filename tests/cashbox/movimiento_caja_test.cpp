@@ -251,8 +251,9 @@ TEST_P(MovimientoCajaPrueba, UnaCuentaEnOtraMonedaLlevaSuMonedaYCotizacion) {
     const QVariant antes = Ultimo();
     const ResultadoGrabacion sin = GrabarMovimiento(c(), m, Ct());
     EXPECT_EQ(sin.estado, ResultadoGrabacion::Rechazado);
-    EXPECT_EQ(sin.mensaje, QString::fromUtf8("No se grabó el gasto: no hay cotización de la moneda 2 al %1 ni antes "
-                                             "para la cuenta 1110100009.")
+    EXPECT_EQ(sin.mensaje, QString::fromUtf8("No se grabó el gasto: La cuenta 1110100009 está en la moneda 2. No hay "
+                                             "cotización de la moneda 2 al %1 23:59 ni antes: cárguela en la tabla de "
+                                             "cotizaciones y vuelva a intentarlo.")
                                .arg(Hoy()));
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), lineas);
     EXPECT_EQ(Ultimo(), antes);

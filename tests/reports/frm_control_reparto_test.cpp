@@ -510,8 +510,9 @@ TEST_P(BilletesEnOtraMoneda, SeSumanEnPesosALaCotizacionDelDia) {
     EXPECT_FALSE(g.Cargar());
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto,
-              QString::fromUtf8("No se puede mostrar el informe: no hay cotización de la moneda 2 al 10/05/2026 ni "
-                                "antes para la cuenta 1110100009."));
+              QString::fromUtf8("No se puede mostrar el informe: La cuenta 1110100009 está en la moneda 2. No hay "
+                                "cotización de la moneda 2 al 10/05/2026 23:59 ni antes: cárguela en la tabla de "
+                                "cotizaciones y vuelva a intentarlo."));
     EXPECT_TRUE(Fila(g, "BILLETES").isEmpty());
 }
 
