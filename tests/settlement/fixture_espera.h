@@ -8,6 +8,9 @@
 #include "dll_display.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "moneda.h"
+#include "operador.h"
+#include "utilidades.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -34,6 +37,20 @@ protected:
         for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
             if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
         return nullptr;
+    }
+    // A box's whole text replaced by typing, as an operator does, then Enter.
+    static void TeclearEnCaja(QWidget* caja, const QString& texto) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, texto);
+        TeclaEnVentana(caja, Qt::Key_Return);
+    }
+    // TOTAL GASTOS as the window's totals label shows it.
+    static Moneda TotalGastosMostrado(const FrmCobranzasReparto& f) {
+        const QString t = f.LblTotal->text();
+        const int i = t.indexOf("TOTAL GASTOS:");
+        return i < 0 ? Moneda::DesdeEntero(-999999) : Utilidades::TextoAMoneda(t.mid(i + 13).trimmed());
     }
 
     std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();

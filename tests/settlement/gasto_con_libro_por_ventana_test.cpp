@@ -26,18 +26,6 @@ protected:
         caja::MostrarModal() = [](QDialog& d) { d.exec(); };
         FixtureEsperaCobranzas::TearDown();
     }
-    static void TeclearEnCaja(QWidget* caja, const QString& texto) {
-        ClicEnVentana(caja);
-        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
-        TeclaEnVentana(caja, Qt::Key_Backspace);
-        EscribirEnVentana(caja, texto);
-        TeclaEnVentana(caja, Qt::Key_Return);
-    }
-    static Moneda TotalGastosMostrado(const FrmCobranzasReparto& f) {
-        const QString t = f.LblTotal->text();
-        const int i = t.indexOf("TOTAL GASTOS:");
-        return i < 0 ? Moneda::DesdeEntero(-1) : Moneda::DesdeTexto(t.mid(i + 13).trimmed().remove('.'));
-    }
 };
 RENDALIA_EN_AMBOS_MOTORES(GastoConLibroPorVentana);
 

@@ -35,18 +35,6 @@ protected:
         ModExportarExcel::EstablecerAbridor(nullptr);
         FixtureEsperaCobranzas::TearDown();
     }
-    static void TeclearEnCaja(QWidget* caja, const QString& texto) {
-        ClicEnVentana(caja);
-        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
-        TeclaEnVentana(caja, Qt::Key_Backspace);
-        EscribirEnVentana(caja, texto);
-        TeclaEnVentana(caja, Qt::Key_Return);
-    }
-    static Moneda TotalGastosMostrado(const FrmCobranzasReparto& f) {
-        const QString t = f.LblTotal->text();
-        const int i = t.indexOf("TOTAL GASTOS:");
-        return i < 0 ? Moneda::DesdeEntero(-999999) : Utilidades::TextoAMoneda(t.mid(i + 13).trimmed());
-    }
     // F4 where the keyboard is: the report's figures as it shows them and
     // as its export writes them (label -> shown text, exported number).
     struct Informe {
