@@ -37,7 +37,8 @@ RENDALIA_EN_AMBOS_MOTORES(ReciboEnOtrasMonedas);
 } // namespace
 
 // The applied document's total in its own currency, named; what the receipt
-// applied to it, in pesos, marked "$"; the receipt's total in pesos.
+// applied to it, in pesos, marked "$"; the receipt's total in pesos. A
+// receipt in dollars names them beside its total and marks its pesos.
 TEST_P(ReciboEnOtrasMonedas, LoAplicadoEnPesosYElOriginalEnSuMoneda) {
     struct Caso {
         const char *tc, *s, *n, *l;
@@ -45,8 +46,16 @@ TEST_P(ReciboEnOtrasMonedas, LoAplicadoEnPesosYElOriginalEnSuMoneda) {
     };
     const Caso casos[] = {
         {"CBCT", "0002", "00000001", "X",
-         {"FC 000600000001A", "DOLARES ESTADOUNIDENSES 121</TD>", "$ 178535,5</TD>", "(178535,5)"}},
-        {"CBCT", "0002", "00000002", "X", {"FC 000600000004A", "EUROS 242</TD>", "$ 200000</TD>", "(200000)"}},
+         {"FC 000600000001A", "DOLARES ESTADOUNIDENSES 121</TD>", "$ 178535,5</TD>", "(178535,5)",
+          // its cash line, in pesos as the receipt
+          ">D</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>178535,5</TD>"}},
+        {"CBCT", "0002", "00000002", "X",
+         {"FC 000600000004A", "EUROS 242</TD>", "$ 200000</TD>", "(200000)",
+          ">D</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>200000</TD>"}},
+        // A dollar proforma receipt: its total in dollars, named; its cash line in pesos.
+        {"CBFP", "0006", "00000001", "X",
+         {"DOLARES ESTADOUNIDENSES cuarenta con 00/100 (40)", "CAJA DOLARES",
+          ">D</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>$ 59020</TD>"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.n);
