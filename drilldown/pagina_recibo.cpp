@@ -40,7 +40,9 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         const QString propias = venta ? "h.IDCOMPLEMENTO, " : "";
         cab = m.Consulta("SELECT h.NOMBRE, h.COMENTARIOS, h.DOMICILIO, h.LOCALIDAD, h.CUENTA, " + propias +
                              "h.CODIGOPOSTAL, h.FECHA, h.TELEFONO, a.CONTACTO, h.UNEGOCIO, "
-                             "u.DESCRIPCION AS UNEGOCIODESCRIPCION, " + descuentos + "FROM " + tabla +
+                             "u.DESCRIPCION AS UNEGOCIODESCRIPCION, h.MONEDA, (SELECT MAX(mo.DESCRIPCION) FROM "
+                             "TA_MONEDAS mo WHERE TRIM(mo.CODIGO) = TRIM(h.MONEDA)) AS MONEDA_DESCRIPCION, " +
+                             descuentos + "FROM " + tabla +
                              " h LEFT OUTER JOIN MA_CUENTASADIC a ON h.CUENTA = a.CODIGO "
                              "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON h.UNEGOCIO = u.CODIGO "
                              "WHERE h.TC = ? AND h.IDCOMPROBANTE = ? ORDER BY h.ID",
@@ -48,6 +50,14 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
     });
     if (cab && !cab->Fin()) {
         const Recordset& h = *cab;
+        // A receipt in another currency totals in it; its valuables and
+        // applications are in pesos: where the two meet each names its own.
+        const bool reciboEnPesos = visor::EnPesos(h.Valor("MONEDA"));
+        const QString pesosDelRecibo = reciboEnPesos ? QString() : QString("$ ");
+        auto nombreMoneda = [](const Recordset& r) {
+            const QString nombre = r.Texto("MONEDA_DESCRIPCION").trimmed();
+            return EscaparHtml(nombre.isEmpty() ? "Moneda " + r.Texto("MONEDA").trimmed() : nombre) + " ";
+        };
         m.Paso([&] {
             m.Linea("<TR VALIGN=TOP><TD> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
                     "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Txt(h, "NOMBRE") +
@@ -98,7 +108,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                        Txt(r, "NROCOMPROBANTEBANCARIO") + "</TD>" + d + Txt(r, "IDBANCO") + " " +
                        Txt(r, "DESCRIPCIONBANCO") + "</TD>" + d + Fec(r, "VENCIMIENTO") + "</TD>" + d +
                        EscaparHtml(Utilidades::ValorNoNulo(r.Valor("TJ_CUOTAS"))) + "</TD>" + d + Txt(r, "DH") +
-                       "</TD>" + kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                       "</TD>" + kCeldaDerecha + pesosDelRecibo + Num(r, "IMPORTE") + "</TD></TR>";
             });
 
         // Applied vouchers: a payment order applies purchase vouchers; the
@@ -133,10 +143,9 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                                                  r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"));
                 // A document in another currency totals in it, its application
                 // in pesos: where the two meet each amount names its own.
-                QString original, aplicado;
+                QString original = pesosDelRecibo, aplicado = pesosDelRecibo;
                 if (!visor::EnPesos(r.Valor("MONEDA"))) {
-                    const QString nombre = r.Texto("MONEDA_DESCRIPCION").trimmed();
-                    original = EscaparHtml(nombre.isEmpty() ? "Moneda " + r.Texto("MONEDA").trimmed() : nombre) + " ";
+                    original = nombreMoneda(r);
                     aplicado = "$ ";
                 }
                 return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD><TD CLASS=TableRowdETALLE>" +
@@ -155,7 +164,8 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                 try {
                     const QString total = visor::TextoNumero(
                         ImporteGuardado(importe, "IMPORTE").Redondear(2, Redondeo::MitadPar).TextoSql());
-                    enTotal = EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")";
+                    enTotal = (reciboEnPesos ? QString() : nombreMoneda(h)) +
+                              EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")";
                 } catch (const ValorIlegible&) {
                 }
             }

@@ -53,10 +53,21 @@ Desglose LeerDesglose(const QString& texto) {
     Desglose d;
     static const QRegularExpression linea(
         R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Descuento(?: [0-9.,]+%)?|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
-    static const QRegularExpression total(R"(TOTAL \$\s+(-?[0-9.]+,\d\d))");
+    // "TOTAL $", or the name of the voucher's currency ("TOTAL EUROS").
+    static const QRegularExpression total(R"(TOTAL (?:\$|[A-Z]+(?: [A-Z]+)*)\s+(-?[0-9.]+,\d\d))");
     static const QRegularExpression importe(R"(\s(-?[0-9.]+,\d\d)\s*$)");
+    // A long currency name leaves the figure on the line below it.
+    static const QRegularExpression totalSinCifra(R"(TOTAL [A-Z]+(?: [A-Z]+)*\s*$)");
+    static const QRegularExpression soloCifra(R"(^\s*(-?[0-9.]+,\d\d)\s*$)");
     enum { Antes, Cuerpo, Pie } parte = Antes;
+    bool cifraAbajo = false;
     for (const QString& l : texto.split('\n')) {
+        if (cifraAbajo) {
+            if (l.trimmed().isEmpty()) continue;
+            const auto t = soloCifra.match(l);
+            if (t.hasMatch()) d.total = Impreso(t.captured(1));
+            break;
+        }
         if (parte == Antes && l.contains("Descripcion")) {
             parte = Cuerpo;
             continue;
@@ -83,6 +94,7 @@ Desglose LeerDesglose(const QString& texto) {
             d.total = Impreso(t.captured(1));
             break;
         }
+        if (parte == Pie && totalSinCifra.match(l).hasMatch()) cifraAbajo = true;
     }
     return d;
 }
@@ -1269,4 +1281,84 @@ TEST_P(ImprimirComprobante_, ElDescuentoDelEncabezadoEntraEnElDesglose) {
         const QString llano = texto.simplified();
         for (const QString& e : k.esperados) EXPECT_TRUE(llano.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
     }
+}
+
+// Salesman 5's route of the demo as its customers get it printed: each
+// voucher's QR carries its own currency's code and rate, its type's code and
+// its total in that currency; the page prints the same code and its name, its
+// total named by its currency (never "TOTAL $" beside dollars or euros), and
+// its breakdown adds up to that total, the header discount included.
+TEST_P(ImprimirComprobante_, LosComprobantesDelRepartoEnOtrasMonedasSeImprimenConSuQr) {
+    if (SinLectorQr() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "falta zbarimg (zbar-tools), pdftoppm o pdftotext (poppler-utils)";
+    DemoBD::CargarDivisas(c(), dia);
+    struct Caso {
+        QString tc, id;
+        QString moneda;
+        double ctz;
+        int tipoCmp, tipoDocRec;
+        qlonglong nroDocRec;
+        double importe;
+        QString titulo, total;
+        int renglones; // of the breakdown
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"FC", "000600000001A", "DOL", 1475.5, 1, 80, 30712345019LL, 121, "FACTURA",
+         "TOTAL DOLARES ESTADOUNIDENSES 121,00", 2,
+         {"Neto gravado 21,00% 100,00", "IVA 21,00% 21,00", "Su pago: CAJA PESOS $ 178.535,50"}},
+        {"ND", "000600000002A", "DOL", 1475.5, 2, 80, 30712345019LL, 12.1, "NOTA DE DEBITO",
+         "TOTAL DOLARES ESTADOUNIDENSES 12,10", 2,
+         {"Intereses por pago fuera de termino de la factura A 0006-00000001", "IVA 21,00% 2,10"}},
+        {"NC", "000600000003A", "DOL", 1475.5, 3, 80, 30712345019LL, 60.5, "NOTA DE CREDITO",
+         "TOTAL DOLARES ESTADOUNIDENSES 60,50", 2, {"Neto gravado 21,00% 50,00", "IVA 21,00% 10,50"}},
+        {"FC", "000600000004A", "060", 1710.25, 1, 80, 30708765437LL, 242, "FACTURA", "TOTAL EUROS 242,00", 2,
+         {"Neto gravado 21,00% 200,00", "IVA 21,00% 42,00", "Su pago: CAJA PESOS $ 200.000,00"}},
+        {"NC", "000600000006A", "060", 1710.25, 3, 80, 30708765437LL, 48.4, "NOTA DE CREDITO", "TOTAL EUROS 48,40", 2,
+         {"Neto gravado 21,00% 40,00", "IVA 21,00% 8,40"}},
+        {"FC", "000600000007A", "PES", 1, 201, 80, 33701122335LL, 1210000, "FACTURA DE CREDITO ELECTRONICA MiPyMEs (FCE)",
+         "TOTAL $ 1.210.000,00", 2, {"Neto gravado 21,00% 1.000.000,00", "IVA 21,00% 210.000,00"}},
+        {"FC", "000600000008A", "PES", 1, 1, 80, 33701122335LL, 52560, "FACTURA", "TOTAL $ 52.560,00", 4,
+         {"Descuento 10,00% -5.000,00", "No gravado 0,00% 9.000,00", "Neto gravado 21,00% 36.000,00",
+          "IVA 21,00% 7.560,00"}},
+        {"TKFC", "000600000009B", "PES", 1, 82, 96, 29876543LL, 30250, "TIQUE FACTURA", "TOTAL $ 30.250,00", -1, {}},
+    };
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.tc + " " + k.id).toStdString());
+        QString leido;
+        const QJsonObject qr = QrImpreso(qt, k.tc, k.id, leido);
+        ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
+        EXPECT_EQ(qr["moneda"].toString(), k.moneda);
+        EXPECT_DOUBLE_EQ(qr["ctz"].toDouble(), k.ctz);
+        EXPECT_EQ(qr["tipoCmp"].toInt(), k.tipoCmp);
+        EXPECT_DOUBLE_EQ(qr["importe"].toDouble(), k.importe);
+        EXPECT_EQ(qr["ptoVta"].toInt(), 6);
+        EXPECT_EQ(qr["nroCmp"].toInt(), k.id.mid(4, 8).toInt());
+        EXPECT_EQ(qr["fecha"].toString(), dia.toString("yyyy-MM-dd"));
+        EXPECT_EQ(qr["tipoDocRec"].toInt(), k.tipoDocRec);
+        EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), k.nroDocRec);
+        const QString cae = "745123698755" + k.id.mid(10, 2);
+        EXPECT_EQ(qr["codAut"].toVariant().toLongLong(), cae.toLongLong());
+
+        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const QString llano = texto.simplified();
+        EXPECT_TRUE(llano.contains(QString("COD. %1").arg(k.tipoCmp, 3, 10, QChar('0')))) << texto.toStdString();
+        EXPECT_TRUE(llano.contains(k.titulo)) << texto.toStdString();
+        EXPECT_TRUE(llano.contains(k.total)) << texto.toStdString();
+        EXPECT_TRUE(llano.contains(QString::fromUtf8("CAE N°: ") + cae)) << texto.toStdString();
+        if (k.moneda != "PES") {
+            EXPECT_FALSE(llano.contains("TOTAL $")) << texto.toStdString();
+        }
+        if (k.renglones >= 0) {
+            const Desglose d = LeerDesglose(texto);
+            EXPECT_EQ(d.total, Impreso(k.total.section(' ', -1))) << texto.toStdString();
+            EXPECT_EQ(d.renglones, k.renglones) << texto.toStdString();
+            EXPECT_EQ(d.suma, d.total) << texto.toStdString();
+            EXPECT_EQ(d.cuerpo + d.descuento, d.neto) << texto.toStdString();
+        }
+        for (const QString& e : k.esperados) EXPECT_TRUE(llano.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    InstalarMotorReportes(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "cajas_reales.h"
 #include "comprobante_familia.h"
+#include "consultas_impresion.h"
 #include "formatos.h"
 #include "fixture_recibos.h"
 #include "frm_cobranzas_reparto.h"
@@ -309,4 +310,61 @@ TEST_P(ReciboDeLaCarga, LasAplicacionesDelReciboSeHallanComoSeEscribieron) {
                                       "FC-000100000973X " + FmtMoneda("300", -1, false)}));
     EXPECT_EQ(r.totales.aplicado, Moneda::DesdeEntero(600));
     EXPECT_EQ(r.totales.Anticipo(), Moneda::DesdeEntero(300));
+}
+
+// Salesman 5's route of the demo: the route receipts that collected a
+// dollar invoice whole and 200.000 pesos of a euro one, and the dollar
+// proforma receipt once the load applied it. Each prints pesos throughout,
+// as its entry and applications are: the applied document's total and
+// balance in pesos (never its 121 dollars or 242 euros), what it applied,
+// its valuables and nothing on account; its mail goes to the customer's
+// address.
+TEST_P(ReciboDeLaCarga, LosRecibosDelRepartoEnOtrasMonedasSeImprimenEnPesos) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    DemoBD::CargarDivisas(c(), dia);
+    CajasReales cajas(dialogos);
+    Cargar("5");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    QTreeWidgetItem* fp = Item("FP 000600000005X");
+    ASSERT_TRUE(fp);
+    EXPECT_EQ(Columna(fp, kImporte), "59.020,00");
+    EXPECT_EQ(Columna(fp, kPagado), "59.020,00");
+    EXPECT_EQ(Columna(fp, kSaldo), "0,00");
+
+    struct Caso {
+        QString tc, id, titulo, cuenta, correo;
+        FilaImpresa fila;
+        Moneda total;
+        QStringList ajenos; // the document's total in its own currency
+    };
+    const auto m = [](const char* t) { return Moneda::DesdeTexto(t); };
+    const QList<Caso> casos = {
+        {"CBCT", "000200000001X", "RECIBO CUENTA CORRIENTE", "1120100015", "compras@importadorarioparana.example",
+         {"FC-000600000001A", m("178535.50"), m("178535.50"), Moneda()}, m("178535.50"), {"121,00"}},
+        {"CBCT", "000200000002X", "RECIBO CUENTA CORRIENTE", "1120100016", "administracion@hotelcostanera.example",
+         {"FC-000600000004A", m("413880.50"), m("200000"), m("213880.50")}, m("200000"), {"242,00"}},
+        {"CBFP", "000600000001X", "RECIBO DE PROFORMA", "1120100017", "pagos@frigorificosanjavier.example",
+         {"FP-000600000005X", m("59020"), m("59020"), Moneda()}, m("59020"), {"40,00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.tc + " " + k.id).toStdString());
+        const QString texto = ReimpresoEnPdf(k.tc, k.id);
+        ASSERT_TRUE(texto.contains(k.titulo)) << texto.toStdString();
+        const QList<FilaImpresa> filas = FilasImpresas(texto);
+        ASSERT_EQ(filas.size(), 1) << texto.toStdString();
+        EXPECT_EQ(filas[0].comprobante, k.fila.comprobante);
+        EXPECT_EQ(filas[0].importe, k.fila.importe) << texto.toStdString();
+        EXPECT_EQ(filas[0].aplicado, k.fila.aplicado) << texto.toStdString();
+        EXPECT_EQ(filas[0].saldo, k.fila.saldo) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "TOTAL"), k.total) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Total comprobantes"), k.fila.importe) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Total aplicado"), k.fila.aplicado) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Saldo"), k.fila.saldo) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "A cuenta"), Moneda()) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Total valores"), k.total) << texto.toStdString();
+        for (const QString& ajeno : k.ajenos) EXPECT_FALSE(texto.contains(ajeno)) << texto.toStdString();
+        EXPECT_EQ(Impresion::ObtieneMailsComprobante(c(), k.tc, k.cuenta), k.correo);
+    }
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
 }
