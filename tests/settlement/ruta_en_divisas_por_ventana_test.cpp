@@ -74,20 +74,14 @@ protected:
         }
         FixtureEsperaCobranzas::TearDown();
     }
-    static void Teclear(QWidget* caja, const QString& texto) {
-        ClicEnVentana(caja);
-        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
-        TeclaEnVentana(caja, Qt::Key_Backspace);
-        EscribirEnVentana(caja, texto);
-    }
     // Salesman 5 and the day typed, "Cargar Datos >>>" clicked: no box.
     void Abrir(const QString& cuenta = kCaja) {
         f->Inicializa();
         f->UNegocioActual = "1";
         gSesion().caja = "1";
         MostrarActiva(f.get());
-        Teclear(f->txtfields[1], "5");
-        Teclear(f->txtfields[0], kFechaRuta);
+        TeclearEnCaja(f->txtfields[1], "5");
+        TeclearEnCaja(f->txtfields[0], kFechaRuta);
         CargarDatos();
         ElegirCuentaCaja(*f, cuenta);
     }
