@@ -88,6 +88,11 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
     QString moneda = "$";
     if (esVenta && !h.Valor("MONEDA").isNull())
         moneda = EscaparHtml(Utilidades::ValorNoNulo(c.BuscarValor("TA_MONEDAS", h.Texto("MONEDA"), "DESCRIPCION", "CODIGO")));
+    // The discount and surcharge amounts are the voucher's: "$" only in pesos
+    // (blank, 0 or 1), its currency's name otherwise.
+    QString codigo = h.Texto("MONEDA").trimmed();
+    while (codigo.startsWith('0')) codigo.remove(0, 1);
+    const QString unidad = esVenta && !codigo.isEmpty() && codigo != "1" && moneda != "$" ? moneda : "$";
     // A null tax counts as 0: a voucher without withholdings still shows its
     // internal taxes.
     Moneda impuestos = ImporteGuardado(h.Valor("IMPORTEIMPUESTOSINTERNOS"), "IMPORTEIMPUESTOSINTERNOS");
@@ -102,13 +107,13 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
     auto dto = [&](int n) {
         const QString i = QString::number(n);
         return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Num(h, "IMPDESCUENTO" + i) +
-               " $</td>";
+               " " + unidad + "</td>";
     };
     auto iva = [&](const char* alic, const char* imp) {
         return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
     };
     const QString recargo =
-        "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " + Num(h, "IMPORTEIVAREC") + " $</td>";
+        "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " + Num(h, "IMPORTEIVAREC") + " " + unidad + "</td>";
     const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
                           "<td class=TableCABpIE ALIGN=CENTER >" + EscaparHtml(TextoNumero(QVariant::fromValue(impuestos))) +
                           "</td>" + iva("ALICIVA", "IMPORTEIVA") + recargo +

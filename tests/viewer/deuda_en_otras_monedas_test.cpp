@@ -126,6 +126,9 @@ TEST_P(DeudaEnOtrasMonedas, LaPaginaDelComprobanteNombraLaMonedaDeCadaImporte) {
         if (k.aplicado) {
             EXPECT_TRUE(p.contains("_TC_CBCT_SUCURSAL_0002_")) << p.toStdString();
             EXPECT_TRUE(p.contains(k.aplicado)) << p.toStdString();
+            // Its discounts and surcharge are in its own currency, never "$".
+            EXPECT_FALSE(p.contains(" $</td>")) << p.toStdString();
+            EXPECT_TRUE(p.contains(QString("% 0 %1</td>").arg(QString(k.total).mid(6)))) << p.toStdString();
         } else {
             EXPECT_FALSE(p.contains(QRegularExpression(R"(\$ \d)"))) << p.toStdString();
         }
