@@ -90,7 +90,7 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
         moneda = EscaparHtml(Utilidades::ValorNoNulo(c.BuscarValor("TA_MONEDAS", h.Texto("MONEDA"), "DESCRIPCION", "CODIGO")));
     // The discount and surcharge amounts are the voucher's: "$" only in pesos
     // (blank, 0 or 1), its currency's name otherwise.
-    QString codigo = h.Texto("MONEDA").trimmed();
+    QString codigo = esVenta ? h.Texto("MONEDA").trimmed() : QString();
     while (codigo.startsWith('0')) codigo.remove(0, 1);
     const QString unidad = esVenta && !codigo.isEmpty() && codigo != "1" && moneda != "$" ? moneda : "$";
     // A null tax counts as 0: a voucher without withholdings still shows its
