@@ -42,39 +42,15 @@ protected:
         QHash<QString, double> libro;
     };
     Informe F4(FrmCobranzasReparto& f) {
+        const InformeEnVentana leido = LeerInforme([&] {
+            MostrarActiva(&f);
+            Enfocar(f);
+            EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F4));
+        });
         Informe r;
-        QString libro;
-        ModExportarExcel::EstablecerAbridor([&](const QString& a) {
-            if (a.endsWith(".xlsx")) libro = a;
-            else QFile::remove(a);
-            return true;
-        });
-        QTimer reloj;
-        reloj.setInterval(20);
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<reports::FrmControlReparto*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            reloj.stop();
-            for (int i = 0; i < d->Grid->rowCount(); ++i)
-                if (d->Grid->item(i, 0) && d->Grid->item(i, 1))
-                    r.pantalla[d->Grid->item(i, 0)->text()] = d->Grid->item(i, 1)->text();
-            ClicEnVentana(d->CmdExcel);
-            ClicEnVentana(d->CmdAceptar);
-        });
-        reloj.start();
-        MostrarActiva(&f);
-        Enfocar(f);
-        EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F4));
-        EXPECT_FALSE(libro.isEmpty()) << (dialogos->mostrados.isEmpty() ? std::string()
-                                                                         : dialogos->mostrados.last().texto.toStdString());
-        if (!libro.isEmpty()) {
-            const auto celdas = CeldasXlsx(libro);
-            for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
-                if (it.key().startsWith('A'))
-                    r.libro[it.value().valor] = celdas.value("B" + it.key().mid(1)).valor.toDouble();
-            QFile::remove(libro);
-        }
-        ModExportarExcel::EstablecerAbridor(nullptr);
+        r.pantalla = leido.pantalla;
+        for (auto it = leido.libro.cbegin(); it != leido.libro.cend(); ++it) r.libro[it.key()] = it.value().valor.toDouble();
+        if (!leido.archivo.isEmpty()) QFile::remove(leido.archivo);
         return r;
     }
 };

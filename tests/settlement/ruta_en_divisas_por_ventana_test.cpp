@@ -250,44 +250,13 @@ protected:
     }
 
     // F4 where the keyboard is: the closing report's figures as its window
-    // shows them and as its export writes them (label -> text, cell).
-    struct Informe {
-        QHash<QString, QString> pantalla;
-        QHash<QString, CeldaXlsx> libro;
-        QString archivo;
-    };
-    Informe F4() {
-        Informe r;
-        ModExportarExcel::EstablecerAbridor([&](const QString& a) {
-            if (a.endsWith(".xlsx")) r.archivo = a;
-            else QFile::remove(a);
-            return true;
+    // shows them and as its export writes them.
+    InformeEnVentana F4() {
+        return LeerInforme([&] {
+            Enfocar(*f);
+            ActivarVentana(f.get());
+            EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F4));
         });
-        QTimer reloj;
-        reloj.setInterval(20);
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<reports::FrmControlReparto*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            reloj.stop();
-            for (int i = 0; i < d->Grid->rowCount(); ++i)
-                if (d->Grid->item(i, 0) && d->Grid->item(i, 1))
-                    r.pantalla[d->Grid->item(i, 0)->text()] = d->Grid->item(i, 1)->text().trimmed();
-            ClicEnVentana(d->CmdExcel);
-            ClicEnVentana(d->CmdAceptar);
-        });
-        reloj.start();
-        Enfocar(*f);
-        ActivarVentana(f.get());
-        EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F4));
-        EXPECT_FALSE(r.archivo.isEmpty()) << (dialogos->mostrados.isEmpty() ? std::string()
-                                                                           : dialogos->mostrados.last().texto.toStdString());
-        if (!r.archivo.isEmpty()) {
-            const auto celdas = CeldasXlsx(r.archivo);
-            for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
-                if (it.key().startsWith('A')) r.libro[it.value().valor] = celdas.value("B" + it.key().mid(1));
-        }
-        ModExportarExcel::EstablecerAbridor(nullptr);
-        return r;
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(RutaEnDivisasPorVentana);
@@ -381,7 +350,7 @@ TEST_P(RutaEnDivisasPorVentana, CobradosEnCajaDolares) {
 TEST_P(RutaEnDivisasPorVentana, CierreConBilletesEnDolares) {
     Abrir();
     if (HasFatalFailure()) return;
-    const Informe inf = F4();
+    const InformeEnVentana inf = F4();
     struct Fila {
         const char* rotulo;
         const char* pantalla;
