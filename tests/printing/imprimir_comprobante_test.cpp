@@ -52,7 +52,7 @@ struct Desglose {
 Desglose LeerDesglose(const QString& texto) {
     Desglose d;
     static const QRegularExpression linea(
-        R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Descuento(?: [0-9.,]+%)?|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
+        R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|IVA Recargo|Descuento(?: [0-9.,]+%)?|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
     // "TOTAL $", or the name of the voucher's currency ("TOTAL EUROS").
     static const QRegularExpression total(R"(TOTAL (?:\$|[A-Z]+(?: [A-Z]+)*)\s+(-?[0-9.]+,\d\d))");
     static const QRegularExpression importe(R"(\s(-?[0-9.]+,\d\d)\s*$)");
@@ -1245,6 +1245,7 @@ TEST_P(ImprimirComprobante_, ElDescuentoDelEncabezadoEntraEnElDesglose) {
         QList<Renglon> renglones;
         double neto, iva, total;
         QStringList esperados;
+        double recargo = 0; // the VAT surcharge of an unregistered buyer
     };
     const QList<Caso> casos = {
         {"40.000 al 21 y 10.000 exento, 10 % menos", {{"103", 1, 40000, 21}, {"112", 1, 10000, 0}}, 45000, 7560, 52560,
@@ -1253,6 +1254,8 @@ TEST_P(ImprimirComprobante_, ElDescuentoDelEncabezadoEntraEnElDesglose) {
         {"10 x 1.000 al 21 y 5 x 2.000 exento, 10 % menos", {{"103", 10, 1000, 21}, {"112", 5, 2000, 0}}, 18000, 1890, 19890,
          {"Descuento 10,00% -2.000,00", "No gravado 0,00% 9.000,00", "Neto gravado 21,00% 9.000,00",
           "IVA 21,00% 1.890,00", "TOTAL $ 19.890,00"}},
+        {"40.000 al 21 con recargo de 10,5", {{"103", 1, 40000, 21}}, 40000, 8400, 52600,
+         {"Neto gravado 21,00% 40.000,00", "IVA 21,00% 8.400,00", "IVA Recargo 4.200,00", "TOTAL $ 52.600,00"}, 4200},
     };
     MotorReportesQt& qt = InstalarMotorReportesQt();
     for (const Caso& k : casos) {
@@ -1270,8 +1273,9 @@ TEST_P(ImprimirComprobante_, ElDescuentoDelEncabezadoEntraEnElDesglose) {
         }
         const Moneda descuento = lineas - Moneda::DesdeDouble(k.neto, Redondeo::MitadPar);
         c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = ?, IMPORTE_S_IVA = ?, PORCDESCUENTO1 = 10, IMPDESCUENTO1 = ?, "
-                     "ALICIVA = 21, IMPORTEIVA = ?, ALICIVA2 = 0, IMPORTEIVA2 = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
-                     {k.total, k.neto, QVariant::fromValue(descuento), k.iva, id});
+                     "ALICIVA = 21, IMPORTEIVA = ?, ALICIVA2 = 0, IMPORTEIVA2 = 0, ALICIVAREC = ?, IMPORTEIVAREC = ? "
+                     "WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.total, k.neto, QVariant::fromValue(descuento), k.iva, k.recargo ? 10.5 : 0.0, k.recargo, id});
         const QString texto = TextoImpreso(qt, "FC", id);
         const Desglose d = LeerDesglose(texto);
         EXPECT_EQ(d.total, Moneda::DesdeDouble(k.total, Redondeo::MitadPar)) << texto.toStdString();

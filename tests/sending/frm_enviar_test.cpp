@@ -566,12 +566,12 @@ TEST_P(FrmEnviarPrueba, TotalesDelTextoBajoSusTitulos) {
     QList<QMap<QString, QString>> filas;
     for (int i = 1; i <= 4; ++i) filas << BajoSusTitulos(titulos, lineas.value(pie + i));
     EXPECT_EQ(filas[0].value("SUBTOTAL:"), "9999999999999,99") << todo;
-    EXPECT_EQ(filas[0].value("DESCUENTOS:"), "1 (10,5) % 1234567890123,45 $") << todo;
+    EXPECT_EQ(filas[0].value("DESCUENTOS:"), "1 (10,5) % 1234567890123,45 DOLARES ESTADOUNIDENSES BILLETE") << todo;
     EXPECT_EQ(filas[0].value("IMPUESTOS:"), "1111111111111,11") << todo;
     EXPECT_EQ(filas[0].value("IVA:"), "21% 2099999999999,99") << todo;
-    EXPECT_EQ(filas[0].value("IVA RECARGO:"), "(10,5) % 3333333333333,33 $") << todo;
+    EXPECT_EQ(filas[0].value("IVA RECARGO:"), "(10,5) % 3333333333333,33 DOLARES ESTADOUNIDENSES BILLETE") << todo;
     EXPECT_EQ(filas[0].value("TOTAL DOLARES ESTADOUNIDENSES BILLETE"), "9876543210987,65") << todo;
-    EXPECT_EQ(filas[1].value("DESCUENTOS:"), "2 (2,5) % 8765432109876,54 $") << todo;
+    EXPECT_EQ(filas[1].value("DESCUENTOS:"), "2 (2,5) % 8765432109876,54 DOLARES ESTADOUNIDENSES BILLETE") << todo;
     EXPECT_EQ(filas[1].value("IVA:"), "10,5% 1049999999999,99") << todo;
     EXPECT_EQ(filas[1].size(), 2) << todo;
 }
