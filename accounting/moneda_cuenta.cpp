@@ -54,19 +54,16 @@ std::optional<Moneda> CotizacionVigente(ConexionDatos& c, const QString& moneda,
                          .arg(moneda.trimmed(), cuando));
         return std::nullopt;
     }
-    // The rows that carry a rate for the currency, newest first; a stored
-    // text that reads as no number (SQLite) is passed over as no rate.
-    auto rs = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA <= ? AND " + columna +
-                                   " IS NOT NULL AND " + columna + " <> 0 ORDER BY FECHA_HORA DESC, ID DESC",
-                               {momento});
-    for (; !rs->Fin(); rs->Siguiente()) {
-        const QVariant v = ColumnaCotizacion(*rs, codigo);
-        if (v.isNull()) continue;
+    // The shared reader's rule: the row at the moment, else the latest before
+    // it, among those that hold a rate of the currency.
+    auto rs = LeerFilaCotizacion(c, momento, FilaCotizacion::DelMomento, codigo);
+    if (rs->Fin()) rs = LeerFilaCotizacion(c, momento, FilaCotizacion::AnteriorAlMomento, codigo);
+    if (!rs->Fin()) {
         try {
-            const Moneda m = Moneda::DesdeVariant(v);
-            if (m > Moneda()) return m;
+            const QVariant v = ColumnaCotizacion(*rs, codigo);
+            if (!v.isNull() && Moneda::DesdeVariant(v) > Moneda()) return Moneda::DesdeVariant(v);
         } catch (const std::exception&) {
-            // no number: no rate
+            // a stored text that reads as no number is no rate
         }
     }
     Decir(error, QString::fromUtf8("No hay cotización de la moneda %1 al %2 ni antes: cárguela en la tabla de "

@@ -3,6 +3,7 @@
 #include "conexiondatos.h"
 #include "infosistema.h"
 #include "moneda.h"
+#include "moneda_cuenta.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "util_general.h"
@@ -151,7 +152,7 @@ QString CodigoMonedaAfip(const QString& descripcion) {
 
 QString CodigoMonedaAfip(ConexionDatos& c, const QString& moneda) {
     const QString m = moneda.trimmed();
-    if (m.isEmpty() || m == "0" || m == "1") return "PES";
+    if (ast::EsMonedaPesos(m)) return "PES";
     return CodigoMonedaAfip(
         c.BuscarValor("TA_MONEDAS", Utilidades::FormatoCodigo(m, 4), "DESCRIPCION", "CODIGO").toString());
 }

@@ -2,6 +2,7 @@
 
 #include "conexiondatos.h"
 #include "moneda.h"
+#include "moneda_cuenta.h"
 #include "pagina_html.h"
 #include "recordset.h"
 #include "utilidades.h"
@@ -90,9 +91,7 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
         moneda = EscaparHtml(Utilidades::ValorNoNulo(c.BuscarValor("TA_MONEDAS", h.Texto("MONEDA"), "DESCRIPCION", "CODIGO")));
     // The discount and surcharge amounts are the voucher's: "$" only in pesos
     // (blank, 0 or 1), its currency's name otherwise.
-    QString codigo = esVenta ? h.Texto("MONEDA").trimmed() : QString();
-    while (codigo.startsWith('0')) codigo.remove(0, 1);
-    const QString unidad = esVenta && !codigo.isEmpty() && codigo != "1" && moneda != "$" ? moneda : "$";
+    const QString unidad = esVenta && moneda != "$" && !ast::EsMonedaPesos(h.Texto("MONEDA")) ? moneda : "$";
     // A null tax counts as 0: a voucher without withholdings still shows its
     // internal taxes.
     Moneda impuestos = ImporteGuardado(h.Valor("IMPORTEIMPUESTOSINTERNOS"), "IMPORTEIMPUESTOSINTERNOS");
